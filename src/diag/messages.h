@@ -1,0 +1,61 @@
+// Numbered messages: every failure or notice the user sees goes through ReportMessage.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace zelb {
+
+inline constexpr int32_t SEVERITY_ERROR = 4;
+inline constexpr int32_t SEVERITY_WARNING = 8;
+inline constexpr int32_t SEVERITY_INFO = 16;
+inline constexpr int32_t SEVERITY_DEBUG = 2;  // any value other than the three above
+
+// One argument of a message: a 32-bit integer (%d, %08x, %08X) or a wide text (%s).
+using MessageArg = std::variant<int64_t, std::u16string_view>;
+
+struct MessageEntry {
+  int32_t code;
+  const char16_t* text;
+  uint32_t argumentCount;
+};
+
+// The constant table, ended by an entry whose code is 0.
+extern const MessageEntry MessageTable[];
+
+inline constexpr size_t kMessageTextCapacity = 256;  // wide characters, terminator included
+
+// Argument conversions for ReportMessage.
+inline MessageArg ToMessageArg(std::u16string_view text) { return MessageArg{text}; }
+inline MessageArg ToMessageArg(const std::u16string& text) { return MessageArg{std::u16string_view(text)}; }
+inline MessageArg ToMessageArg(const char16_t* text) {
+  return MessageArg{text ? std::u16string_view(text) : std::u16string_view()};
+}
+template <typename T>
+  requires std::is_integral_v<std::remove_cvref_t<T>>
+inline MessageArg ToMessageArg(T value) {
+  return MessageArg{static_cast<int64_t>(value)};
+}
+
+
+// Looks up, formats and shows one message; blocks until the box is dismissed. Arguments beyond
+// the entry's count are ignored; a missing argument formats as 0 or the empty text.
+void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count);
+
+template <typename... Args>
+void ReportMessage(int32_t code, int32_t severity, Args&&... args) {
+  const MessageArg list[] = {MessageArg{}, ToMessageArg(std::forward<Args>(args))...};
+  ReportMessageArgs(code, severity, list + 1, sizeof...(Args));
+}
+
+// "ZELB%04d-" and the severity letter: always ten characters.
+std::u16string MessageCaption(int32_t code, int32_t severity);
+// Formats a wsprintf-style text (%d %u %s %x %X with flags, width and precision, %%) into at
+// most `capacity` - 1 characters.
+std::u16string FormatMessageText(std::u16string_view format, const MessageArg* args, size_t count,
+                                 size_t capacity = kMessageTextCapacity);
+
+}  // namespace zelb

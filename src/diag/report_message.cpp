@@ -1,0 +1,55 @@
+#include <string>
+
+#include "diag/messages.h"
+#include "platform/message_box.h"
+
+namespace zelb {
+namespace {
+
+char16_t SeverityLetter(int32_t severity) {
+  switch (severity) {
+    case SEVERITY_ERROR: return u'E';
+    case SEVERITY_WARNING: return u'W';
+    case SEVERITY_INFO: return u'I';
+    default: return u'D';
+  }
+}
+
+const MessageEntry* FindMessage(int32_t code) {
+  for (const MessageEntry* entry = MessageTable; entry->code != 0; ++entry) {
+    if (entry->code == code) return entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::u16string MessageCaption(int32_t code, int32_t severity) {
+  // The code is shown as four digits; a wider code is cut to its low four so the caption keeps
+  // its ten characters.
+  int64_t shown = code < 0 ? -static_cast<int64_t>(code) : code;
+  shown %= 10000;
+  std::u16string caption = u"ZELB";
+  for (int64_t divisor = 1000; divisor > 0; divisor /= 10) {
+    caption += static_cast<char16_t>(u'0' + (shown / divisor) % 10);
+  }
+  caption += u'-';
+  caption += SeverityLetter(severity);
+  return caption;
+}
+
+void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count) {
+  const MessageEntry* entry = FindMessage(code);
+  if (entry == nullptr || entry->argumentCount >= 10) {
+    const MessageArg unknown[] = {MessageArg{static_cast<int64_t>(code)}};
+    const MessageEntry* fallback = FindMessage(9001);
+    ShowMessageBox(nullptr, FormatMessageText(fallback->text, unknown, 1),
+                   MessageCaption(9001, SEVERITY_DEBUG), MB_OK);
+    return;
+  }
+  const size_t used = count < entry->argumentCount ? count : entry->argumentCount;
+  ShowMessageBox(nullptr, FormatMessageText(entry->text, args, used),
+                 MessageCaption(code, severity), MB_OK);
+}
+
+}  // namespace zelb

@@ -1,0 +1,21 @@
+// Shift-JIS (Windows code page 932) to UTF-16 and back, with the semantics the text codecs
+// rely on: invalid bytes become a replacement character, unmappable characters '?'.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace zelb {
+
+// Converts `length` bytes; returns the number of UTF-16 units produced, or 0 when the output
+// does not fit in `capacity` or the input is empty. With a null `out`, only counts.
+int MultiByteToWide932(const char* in, size_t length, char16_t* out, size_t capacity);
+// Converts `length` units (a terminator among them is converted too); returns bytes produced,
+// or 0 when they do not fit in `capacity`. With a null `out`, only counts.
+int WideToMultiByte932(const char16_t* in, size_t length, char* out, size_t capacity);
+
+// Width in bytes of the code-page-932 character that starts with `lead` (1 or 2).
+inline int Cp932CharBytes(unsigned char lead) {
+  return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;
+}
+
+}  // namespace zelb

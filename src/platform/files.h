@@ -1,0 +1,81 @@
+// Files with the open, share and positioning model of the handheld's file API, over POSIX.
+// Every failure leaves a Windows-numbered code behind (GetLastError). Paths are UTF-16 and
+// name ordinary Linux paths.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace zelb {
+
+enum FileAccess : uint32_t { ACCESS_READ = 1, ACCESS_WRITE = 2, ACCESS_READ_WRITE = 3 };
+enum FileShare : uint32_t { SHARE_NONE = 0, SHARE_READ = 1, SHARE_WRITE = 2, SHARE_READ_WRITE = 3 };
+enum class FileDisposition {
+  CreateNew,     // fails with ERROR_FILE_EXISTS when the file is there
+  CreateAlways,  // creates, or empties an existing file
+  OpenExisting,  // fails with ERROR_FILE_NOT_FOUND when the file is missing
+  OpenAlways,    // opens, or creates when missing
+};
+enum class SeekOrigin { Begin, Current, End };
+
+struct PlatformFile;  // opaque; one per open handle
+
+// Opens a file; null on failure with the last error set (2, 3, 5, 32, 80, ...). Sharing is
+// checked against every handle this process holds on the same file, as Windows does.
+PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t share,
+                       FileDisposition disposition);
+// Reads up to n bytes; *done is 0 at the end of the file (a success). False on failure.
+bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done);
+// Writes n bytes; false on failure, *done then tells how many bytes did reach the file.
+bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done);
+// Moves the file pointer; positions beyond the end are allowed. *position may be null.
+bool FileSeek(PlatformFile* file, int64_t offset, SeekOrigin origin, uint64_t* position);
+// Cuts or extends the file at the current file pointer.
+bool FileSetEnd(PlatformFile* file);
+bool FileSize(PlatformFile* file, uint64_t* size);
+// Last-write time in 100-nanosecond units since 1601-01-01 UTC (a Windows FILETIME).
+bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime);
+bool FileFlush(PlatformFile* file);
+void FileClose(PlatformFile* file);
+
+// Path helpers used by callers that need to touch the file system outside an open handle.
+bool PathExists(const std::u16string& path);
+bool DeletePath(const std::u16string& path);
+bool SetPathLastWriteTime(const std::u16string& path, uint64_t fileTime);
+bool PathLastWriteTime(const std::u16string& path, uint64_t* fileTime);
+std::string PathToUtf8(const std::u16string& path);
+std::u16string PathFromUtf8(const std::string& path);
+
+// Owns a handle and closes it when it goes out of scope.
+struct FileCloser {
+  void operator()(PlatformFile* file) const { FileClose(file); }
+};
+using UniqueFile = std::unique_ptr<PlatformFile, FileCloser>;
+
+// Waits; the retry loops call this between attempts. Tests switch it to a counter.
+void PlatformSleep(uint32_t milliseconds);
+
+// ---- Failure seam for tests -------------------------------------------------------------
+enum class FileOp { Open, Read, Write, Seek, SetEnd, Size, Flush, LastWriteTime };
+
+struct FileFault {
+  FileOp op = FileOp::Read;
+  WinError error = ERROR_NOT_READY;
+  int skip = 0;              // matching calls that pass before the first failure
+  int count = 1;             // failures in a row; -1 = every matching call from then on
+  std::u16string pathPart;   // only files whose path contains this text; empty = any file
+  // Write faults only: when >= 0, the write fails only once it would reach past this byte
+  // offset of the file, and the bytes before it are written (a full card).
+  int64_t limit = -1;
+};
+
+void InjectFileFault(const FileFault& fault);
+void ClearFileFaults();
+// Number of PlatformSleep calls since the last reset, and whether they really wait.
+void SetSleepIsVirtual(bool isVirtual);
+uint64_t SleepCount();
+void ResetSleepCount();
+
+}  // namespace zelb

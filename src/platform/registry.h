@@ -1,0 +1,52 @@
+// The settings store: keys under HKEY_LOCAL_MACHINE with DWORD and string values, kept in a
+// UTF-8 text file in the registry-export format so that users can read and edit it.
+// Key and value names compare without regard to case. A change reaches the file atomically
+// (temporary file, fsync, rename) when the changed key is closed; a file that cannot be parsed
+// is never written over.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace zelb {
+
+struct RegistryKey;  // opaque open key
+using HKEY = RegistryKey*;
+
+// All calls return ERROR_SUCCESS or a Windows error code. A registry file that cannot be
+// parsed makes every call fail with ERROR_BADDB; RegistryProblem() then says where.
+WinError RegOpenKey(const std::u16string& path, HKEY* key);    // fails when absent (2)
+WinError RegCreateKey(const std::u16string& path, HKEY* key);  // creates the missing keys
+WinError RegCloseKey(HKEY key);                                // writes the file if changed
+WinError RegQueryDword(HKEY key, const std::u16string& name, uint32_t* value);
+// Copies the stored string (no terminator stored) into `buffer`; *bytes is the capacity in
+// bytes on entry and the stored byte count on return. ERROR_MORE_DATA when it does not fit.
+WinError RegQueryString(HKEY key, const std::u16string& name, char16_t* buffer, uint32_t* bytes);
+WinError RegSetDword(HKEY key, const std::u16string& name, uint32_t value);
+// Stores `bytes` bytes of UTF-16 text (an odd count is rounded down).
+WinError RegSetString(HKEY key, const std::u16string& name, const char16_t* text, uint32_t bytes);
+WinError RegDeleteValue(HKEY key, const std::u16string& name);
+// Deletes a key that has no subkeys; fails when it is absent or still has subkeys.
+WinError RegDeleteKey(const std::u16string& path);
+
+// Where the file lives: $ZELBCE_HOME/registry.reg, else $XDG_CONFIG_HOME/zelbce/registry.reg,
+// else ~/.config/zelbce/registry.reg.
+std::string RegistryFilePath();
+// Points the registry at another file and forgets what was loaded (tests, tools).
+void SetRegistryFilePath(const std::string& path);
+// After ERROR_BADDB: the file, the 1-based line and that line's text.
+struct RegistryProblem {
+  std::string file;
+  int line = 0;
+  std::string text;
+  std::string reason;
+};
+RegistryProblem LastRegistryProblem();
+
+// Test seam: the next `count` calls of the kind fail with `error` after `skip` pass.
+enum class RegOp { Open, Create, Query, Set, Close, Delete };
+void InjectRegistryFault(RegOp op, WinError error, int skip = 0, int count = 1);
+void ClearRegistryFaults();
+
+}  // namespace zelb

@@ -1,0 +1,53 @@
+// An open Turbo HAMLOG backup text used in place as a log: records addressed by row x 202,
+// appended, read, rewritten, marked, physically deleted and searched by call sign.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/lock.h"
+#include "storage/qso_record.h"
+
+namespace zelb {
+
+struct IndexState;     // the log's call-sign index, while it has one
+struct RowCacheTable;  // recently used records, while the row cache is on
+
+struct LogFile {
+  PlatformFile* file = nullptr;
+  std::u16string path;           // empty exactly while the log is not open
+  uint32_t recordCount = 0;      // whole records in the file
+  uint32_t rowPosition = 0;      // the row at whose start the file pointer stands
+  int32_t progressPercent = 0;   // last percentage a progress window showed for this log
+  uint32_t searchCursor = 0;     // next row for SearchByCall
+  IndexState* index = nullptr;
+  RowCacheTable* rowCache = nullptr;
+  RecursiveLock lock;
+};
+
+// SearchByCall modes.
+inline constexpr uint32_t SEARCH_START = 0x01;
+inline constexpr uint32_t SEARCH_CONTINUE = 0x02;
+inline constexpr uint32_t SEARCH_EXACT = 0x10;
+inline constexpr uint32_t SEARCH_CONTAINS = 0x20;
+inline constexpr uint32_t SEARCH_PREFIX = 0x40;  // also what neither of the two above means
+
+// How often a storage-card operation is tried before it gives up, and the wait between tries.
+inline constexpr int kStorageAttempts = 21;
+inline constexpr uint32_t kStorageRetryMs = 50;
+
+// All operations return 0 or -1; a failure has been reported through ReportMessage.
+LogFile* OpenLogFile(const std::u16string& path);  // the file must exist; null on failure
+int CloseLogFile(LogFile* log);                    // also frees the LogFile
+int AppendRecord(LogFile* log, QsoRecord* record);
+int RewriteRecord(LogFile* log, QsoRecord* record);
+int GetRecord(LogFile* log, uint32_t row, QsoRecord* record);
+int ReadNextRecord(LogFile* log, QsoRecord* record);
+int ReadRecords(LogFile* log, void* buffer, uint32_t count);
+int SeekRow(LogFile* log, uint32_t row);
+int MarkRecord(LogFile* log, uint32_t row, char mark);
+int DeleteRecord(LogFile* log, uint32_t row);
+// 0 with the record when one matched; -1 when none did or a read failed.
+int SearchByCall(uint32_t mode, const char* key, LogFile* log, QsoRecord* record);
+
+}  // namespace zelb

@@ -1,0 +1,268 @@
+#include "storage/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/message_box.h"
+#include "storage/log_fixture.h"
+
+namespace zelb {
+namespace {
+
+using test::HamlogFile;
+using test::HamlogLine;
+using test::ReadBytes;
+using test::WriteBytes;
+
+class LogFileTest : public testing::Test {
+ protected:
+  LogFile* Open(const std::string& bytes) {
+    WriteBytes(path_, bytes);
+    log_ = OpenLogFile(test::Utf16(path_));
+    return log_;
+  }
+  void TearDown() override { CloseLogFile(log_); }
+  std::vector<std::u16string> Captions() const {
+    std::vector<std::u16string> captions;
+    for (const auto& box : RecordedMessageBoxes()) captions.push_back(box.caption);
+    return captions;
+  }
+
+  test::TempDir dir_;
+  std::string path_ = dir_.File("BACKUP.TXT");
+  LogFile* log_ = nullptr;
+};
+
+TEST_F(LogFileTest, WritesTurboHamlogLinesByteForByte) {
+  ASSERT_NE(Open(""), nullptr);
+  for (const char* call : {"JA1ABC", "JH2XYZ", "7K1AAA", "W1AW"}) {
+    QsoRecord record = test::RecordFromLine(HamlogLine(call));
+    record.bytes[kMarkOffset] = '\0';  // a handed-out plain record is written with its CR
+    ASSERT_EQ(AppendRecord(log_, &record), 0);
+  }
+  QsoRecord changed = test::RecordFromLine(HamlogLine("JH2XYZ", 'U', "250202", "東京都"));
+  changed.row = 1;
+  ASSERT_EQ(RewriteRecord(log_, &changed), 0);
+  ASSERT_EQ(MarkRecord(log_, 2, MARK_DELETED), 0);
+  ASSERT_EQ(DeleteRecord(log_, 0), 0);
+
+  const std::string expected = HamlogLine("JH2XYZ", 'U', "250202", "東京都") +
+                               HamlogLine("7K1AAA", 'D') + HamlogLine("W1AW", '\r');
+  EXPECT_EQ(ReadBytes(path_), expected);
+  EXPECT_EQ(log_->recordCount, 3u);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
+TEST_F(LogFileTest, ReadsAHandMadeFileFieldForField) {
+  std::string line = HamlogLine("JA1ABC", 'U', "991231", "札幌市");
+  line.replace(FIELD_PCALL.offset, 2, "/1");
+  line.replace(FIELD_FREQ.offset, 4, "7.05");
+  line.replace(FIELD_MODE.offset, 3, "SSB");
+  line.replace(FIELD_REMARKS2.offset + 50, 4, "TAIL");
+  ASSERT_NE(Open(line + HamlogLine("JH1AAA", ' ')), nullptr);
+
+  QsoRecord record;
+  ASSERT_EQ(GetRecord(log_, 0, &record), 0);
+  EXPECT_EQ(test::FieldText(record, FIELD_CALL), "JA1ABC ");
+  EXPECT_EQ(test::FieldText(record, FIELD_PCALL), "/1 ");
+  EXPECT_EQ(test::FieldText(record, FIELD_DATE), "991231");
+  EXPECT_EQ(test::FieldText(record, FIELD_TIME), "1234J");
+  EXPECT_EQ(test::FieldText(record, FIELD_FREQ), "7.05   ");
+  EXPECT_EQ(test::FieldText(record, FIELD_MODE), "SSB");
+  EXPECT_EQ(test::FieldText(record, FIELD_QTH).substr(0, 9), "札幌市");
+  EXPECT_EQ(test::FieldText(record, FIELD_REMARKS2).substr(50), "TAIL");
+  EXPECT_EQ(record.bytes[kMarkOffset], 'U');
+  EXPECT_EQ(record.bytes[kLineEndOffset], '\0');
+  EXPECT_EQ(record.row, 0);
+
+  ASSERT_EQ(GetRecord(log_, 1, &record), 0);
+  EXPECT_EQ(record.bytes[kMarkOffset], '\0');  // a space at the mark is handed out as 0
+  EXPECT_EQ(record.row, 1);
+}
+
+TEST_F(LogFileTest, CountsWholeRecordsAndAppendsAligned) {
+  ASSERT_NE(Open(HamlogFile({"JA1A", "JA1B"}) + "JA1C PARTIAL"), nullptr);
+  EXPECT_EQ(log_->recordCount, 2u);
+  QsoRecord record = test::RecordFromLine(HamlogLine("JA1D"));
+  ASSERT_EQ(AppendRecord(log_, &record), 0);
+  EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1A", "JA1B", "JA1D"}));
+
+  CloseLogFile(log_);
+  ASSERT_NE(Open(""), nullptr);
+  EXPECT_EQ(log_->recordCount, 0u);
+}
+
+TEST_F(LogFileTest, SequentialReadsSeekOnlyWhenTheRowMoves) {
+  ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9"})), nullptr);
+  QsoRecord record;
+  ASSERT_EQ(GetRecord(log_, 2, &record), 0);
+  // From here on every seek fails: rows 3 and 4 must come without one, row 9 needs one.
+  InjectFileFault({.op = FileOp::Seek, .error = ERROR_GEN_FAILURE, .count = -1});
+  EXPECT_EQ(GetRecord(log_, 3, &record), 0);
+  EXPECT_EQ(GetRecord(log_, 4, &record), 0);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(GetRecord(log_, 9, &record), -1);
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0003-E"});
+}
+
+TEST_F(LogFileTest, AppendLeavesTheRowPositionAtTheNewCount) {
+  ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2"})), nullptr);
+  QsoRecord record;
+  ASSERT_EQ(GetRecord(log_, 0, &record), 0);
+  QsoRecord added = test::RecordFromLine(HamlogLine("R3"));
+  ASSERT_EQ(AppendRecord(log_, &added), 0);
+  EXPECT_EQ(log_->rowPosition, 4u);
+  ASSERT_EQ(GetRecord(log_, 2, &record), 0);
+  EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R2     ");
+  ASSERT_EQ(GetRecord(log_, 3, &record), 0);
+  EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R3     ");
+}
+
+TEST_F(LogFileTest, DeleteShiftsLaterRowsUpAndKeepsTheirMarks) {
+  std::string bytes = HamlogLine("R0") + HamlogLine("R1") + HamlogLine("R2", 'I');
+  ASSERT_NE(Open(bytes), nullptr);
+  ASSERT_EQ(DeleteRecord(log_, 0), 0);
+  const std::string after = ReadBytes(path_);
+  ASSERT_EQ(after.size(), 404u);
+  EXPECT_EQ(after[200], '\r');
+  EXPECT_EQ(after[402], 'I');
+  EXPECT_EQ(after, HamlogLine("R1") + HamlogLine("R2", 'I'));
+
+  ASSERT_EQ(DeleteRecord(log_, 1), 0);  // the last row: only a truncation
+  EXPECT_EQ(ReadBytes(path_), HamlogLine("R1"));
+  EXPECT_EQ(log_->recordCount, 1u);
+}
+
+TEST_F(LogFileTest, MarkBeyondTheLastRowChangesNothing) {
+  const std::string bytes = HamlogFile({"R0", "R1", "R2"});
+  ASSERT_NE(Open(bytes), nullptr);
+  EXPECT_EQ(MarkRecord(log_, 3, MARK_DELETED), 0);
+  EXPECT_EQ(ReadBytes(path_), bytes);
+}
+
+TEST_F(LogFileTest, TransientReadErrorsAreRetriedWithinABound) {
+  ASSERT_NE(Open(HamlogFile({"R0", "R1"})), nullptr);
+  QsoRecord record;
+  InjectFileFault({.op = FileOp::Read, .error = ERROR_NOT_READY, .count = 2});
+  ASSERT_EQ(GetRecord(log_, 1, &record), 0);
+  EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R1     ");
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  EXPECT_EQ(SleepCount(), 2u);
+
+  ResetSleepCount();
+  InjectFileFault({.op = FileOp::Read, .error = ERROR_ACCESS_DENIED, .count = -1});
+  EXPECT_EQ(GetRecord(log_, 0, &record), -1);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, u"ファイルの読み込みに失敗しました。\nLastError:00000005");
+  EXPECT_EQ(SleepCount(), static_cast<uint64_t>(kStorageAttempts - 1));
+}
+
+TEST_F(LogFileTest, OtherReadErrorsFailAtOnce) {
+  ASSERT_NE(Open(HamlogFile({"R0"})), nullptr);
+  QsoRecord record;
+  InjectFileFault({.op = FileOp::Read, .error = ERROR_READ_FAULT});
+  EXPECT_EQ(GetRecord(log_, 0, &record), -1);
+  EXPECT_EQ(SleepCount(), 0u);
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0004-E"});
+}
+
+TEST_F(LogFileTest, OpenIsRetriedTwentyOneTimes) {
+  WriteBytes(path_, HamlogFile({"R0"}));
+  InjectFileFault({.op = FileOp::Open, .error = ERROR_NOT_READY, .count = 20});
+  log_ = OpenLogFile(test::Utf16(path_));
+  ASSERT_NE(log_, nullptr);
+  EXPECT_EQ(log_->recordCount, 1u);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+
+  LogFile* missing = OpenLogFile(test::Utf16(dir_.File("NONE.TXT")));
+  EXPECT_EQ(missing, nullptr);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_NE(RecordedMessageBoxes()[0].text.find(u"NONE.TXT」のオープンに失敗しました。\nLastError:00000002"),
+            std::u16string::npos);
+}
+
+TEST_F(LogFileTest, AFileShortenedWhileOpenFailsTheReadInsteadOfLooping) {
+  ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2"})), nullptr);
+  std::filesystem::resize_file(path_, 250);
+  QsoRecord record;
+  EXPECT_EQ(GetRecord(log_, 2, &record), -1);
+  EXPECT_EQ(GetRecord(log_, 1, &record), -1);  // 48 bytes, then the end of the file
+  ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, u"ファイルの読み込みに失敗しました。\nLastError:00000000");
+  EXPECT_EQ(GetRecord(log_, 0, &record), 0);
+}
+
+TEST_F(LogFileTest, AShortAppendIsOverwrittenByTheNextOne) {
+  ASSERT_NE(Open(HamlogFile({"R0"})), nullptr);
+  QsoRecord record = test::RecordFromLine(HamlogLine("R1"));
+  InjectFileFault({.op = FileOp::Write, .error = ERROR_DISK_FULL, .limit = 300});
+  EXPECT_EQ(AppendRecord(log_, &record), -1);
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0005-E"});
+  EXPECT_EQ(log_->recordCount, 1u);
+  EXPECT_EQ(ReadBytes(path_).size(), 300u);
+
+  ClearFileFaults();
+  ASSERT_EQ(AppendRecord(log_, &record), 0);
+  EXPECT_EQ(ReadBytes(path_), HamlogFile({"R0", "R1"}));
+}
+
+TEST_F(LogFileTest, AFailedShiftLeavesTheCountAlone) {
+  ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2"})), nullptr);
+  InjectFileFault({.op = FileOp::Write, .error = ERROR_DISK_FULL, .skip = 1});
+  EXPECT_EQ(DeleteRecord(log_, 0), -1);
+  EXPECT_EQ(log_->recordCount, 3u);
+  EXPECT_EQ(ReadBytes(path_), HamlogFile({"R1", "R1", "R2"}));  // as far as it got
+}
+
+struct SearchCase {
+  uint32_t mode;
+  const char* key;
+  std::vector<int> rows;
+};
+
+TEST_F(LogFileTest, SearchByCallModes) {
+  // Rows: 0 JA1ABC, 1 JA1ABCD (seven characters), 2 JA1AB, 3 XJA1AB, 4 JA1ABC deleted,
+  // 5 ZZZJA1 (the key at offset 3), 6 ZZZZJA (offset 4).
+  std::string bytes = HamlogLine("JA1ABC") + HamlogLine("JA1ABCD") + HamlogLine("JA1AB") +
+                      HamlogLine("XJA1AB") + HamlogLine("JA1ABC", 'D') + HamlogLine("ZZZJA1") +
+                      HamlogLine("ZZZZJA1");
+  std::string withPortable = HamlogLine("JA1XYZ");
+  withPortable.replace(FIELD_PCALL.offset, 2, "/3");
+  bytes += withPortable;
+  ASSERT_NE(Open(bytes), nullptr);
+
+  const SearchCase cases[] = {
+      {SEARCH_EXACT, "JA1ABC", {0}},
+      {SEARCH_EXACT, "JA1ABCXYZ", {0}},  // cut to six characters
+      {SEARCH_PREFIX, "JA1", {0, 1, 2, 7}},
+      {0, "JA1AB", {0, 1, 2}},
+      {SEARCH_PREFIX, "JA1XYZ /3", {7}},
+      {SEARCH_CONTAINS, "JA1", {0, 1, 2, 3, 5, 7}},
+      {SEARCH_CONTAINS, "ABCD", {}},  // offset 3 is beyond 6 - 4
+      {SEARCH_CONTAINS, "JA1ABCD", {}},
+  };
+  for (const SearchCase& c : cases) {
+    std::vector<int> found;
+    QsoRecord record;
+    for (uint32_t mode = c.mode | SEARCH_START; SearchByCall(mode, c.key, log_, &record) == 0;
+         mode = c.mode | SEARCH_CONTINUE) {
+      found.push_back(record.row);
+    }
+    EXPECT_EQ(found, c.rows) << c.key;
+  }
+  QsoRecord record;
+  EXPECT_EQ(SearchByCall(SEARCH_CONTAINS | SEARCH_CONTINUE, "JA1", log_, &record), -1);
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
+TEST_F(LogFileTest, SearchOfAnEmptyLogFindsNothing) {
+  ASSERT_NE(Open(""), nullptr);
+  QsoRecord record;
+  EXPECT_EQ(SearchByCall(SEARCH_EXACT | SEARCH_START, "JA1ABC", log_, &record), -1);
+}
+
+}  // namespace
+}  // namespace zelb
