@@ -1,5 +1,10 @@
 // Shift-JIS (Windows code page 932) to UTF-16 and back, with the semantics the text codecs
 // rely on: invalid bytes become a replacement character, unmappable characters '?'.
+// Reading: a well-formed pair that names no character gives U+30FB; a lead byte at the end or
+// before a byte that cannot be a trail byte gives '?' and the next byte is read on its own;
+// the single bytes 0x80, 0xA0, 0xFD-0xFF are U+0080, U+F8F0-U+F8F3 (and back), as on the
+// handheld. Writing: a character with several codes takes JIS X 0208, then NEC row 13, then the
+// IBM extension, never rows 0xED/0xEE; a character outside the BMP (a surrogate pair) is one '?'.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -30,6 +30,8 @@ inline constexpr WinError ERROR_MORE_DATA = 234;
 inline constexpr WinError ERROR_NO_MORE_ITEMS = 259;
 inline constexpr WinError ERROR_BADDB = 1009;
 inline constexpr WinError ERROR_KEY_DELETED = 1018;
+// A registry value of the other type (a string where a DWORD was asked for, or back).
+inline constexpr WinError ERROR_UNSUPPORTED_TYPE = 1630;
 inline constexpr WinError ERROR_GEN_FAILURE = 31;
 
 // The calling thread's last error, as the file and registry services leave it.

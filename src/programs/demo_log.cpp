@@ -87,8 +87,8 @@ std::string MakeDemoLog(const DemoLogOptions& options) {
     const int year = 15 + (day / 336) % 45;
     const int month = 1 + (day / 28) % 12;
     const int dayOfMonth = 1 + day % 28;
-    char date[8];
-    char time[8];
+    char date[16];
+    char time[16];
     std::snprintf(date, sizeof date, "%02d%02d%02d", year % 100, month, dayOfMonth);
     std::snprintf(time, sizeof time, "%02u%02uJ", static_cast<unsigned>(random() % 24),
                   static_cast<unsigned>(random() % 60));

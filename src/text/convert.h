@@ -23,9 +23,11 @@ void TrimAndWiden(char* text, char16_t* destination);
 // Stores wide text into a space-filled field of `width` bytes, folding to half width first when
 // `fold` is set (callers pass their field's fold mark together with the half-width setting).
 // A double-byte character that would not fit whole is left out, and a space stands in its place.
+// Every byte of the field after the text becomes a space.
 void StoreField(const char16_t* text, char* field, size_t width, bool fold);
 // Replaces the extension after the last dot when at most eight characters follow it,
 // otherwise appends `extension` with no dot. `name` has room for the longer name.
+// Only a dot after the last '\\' or '/' counts: a dot in a folder name is not an extension.
 void ReplaceExtension(char16_t* name, const char16_t* extension);
 // Characters before the terminator; 0 for a null text.
 size_t WideLength(const char16_t* text);

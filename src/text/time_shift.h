@@ -10,7 +10,8 @@ int DaysInMonth(int month, int year);
 int FullYear(int twoDigitYear);
 
 // `input` holds at least ten digits; `output` receives ten digits and a terminator (11 units).
-// A month outside 01 to 12 leaves the output an unchanged copy of the input.
+// A month outside 01 to 12 leaves the output an unchanged copy of the input; so do a day
+// outside 01 to 31 and a non-digit among the ten characters.
 void ShiftJstToUtc(const char16_t* input, char16_t* output);
 void ShiftUtcToJst(const char16_t* input, char16_t* output);
 

@@ -134,6 +134,7 @@ TEST_F(SettingsTest, FirstStartWritesEveryValueOfBothSaves) {
 TEST_F(SettingsTest, RequiredValuesMissingEndTheStartWithMessage68) {
   for (const char16_t* name : {u"Version", u"BakFile", u"CALL", u"REMARKS2", u"ROWID"}) {
     ResetSettingsForTests();
+    RegDeleteKey(kSettingsKey);
     ClearRecordedMessageBoxes();
     FirstStart();
     Remove(name);

@@ -17,6 +17,16 @@ using test::HamlogLine;
 using test::ReadBytes;
 using test::WriteBytes;
 
+FileFault Fault(FileOp op, WinError error, int count = 1, int skip = 0, int64_t limit = -1) {
+  FileFault fault;
+  fault.op = op;
+  fault.error = error;
+  fault.count = count;
+  fault.skip = skip;
+  fault.limit = limit;
+  return fault;
+}
+
 class LogFileTest : public testing::Test {
  protected:
   LogFile* Open(const std::string& bytes) {
@@ -100,7 +110,7 @@ TEST_F(LogFileTest, SequentialReadsSeekOnlyWhenTheRowMoves) {
   QsoRecord record;
   ASSERT_EQ(GetRecord(log_, 2, &record), 0);
   // From here on every seek fails: rows 3 and 4 must come without one, row 9 needs one.
-  InjectFileFault({.op = FileOp::Seek, .error = ERROR_GEN_FAILURE, .count = -1});
+  InjectFileFault(Fault(FileOp::Seek, ERROR_GEN_FAILURE, -1));
   EXPECT_EQ(GetRecord(log_, 3, &record), 0);
   EXPECT_EQ(GetRecord(log_, 4, &record), 0);
   EXPECT_TRUE(RecordedMessageBoxes().empty());
@@ -146,14 +156,14 @@ TEST_F(LogFileTest, MarkBeyondTheLastRowChangesNothing) {
 TEST_F(LogFileTest, TransientReadErrorsAreRetriedWithinABound) {
   ASSERT_NE(Open(HamlogFile({"R0", "R1"})), nullptr);
   QsoRecord record;
-  InjectFileFault({.op = FileOp::Read, .error = ERROR_NOT_READY, .count = 2});
+  InjectFileFault(Fault(FileOp::Read, ERROR_NOT_READY, 2));
   ASSERT_EQ(GetRecord(log_, 1, &record), 0);
   EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R1     ");
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   EXPECT_EQ(SleepCount(), 2u);
 
   ResetSleepCount();
-  InjectFileFault({.op = FileOp::Read, .error = ERROR_ACCESS_DENIED, .count = -1});
+  InjectFileFault(Fault(FileOp::Read, ERROR_ACCESS_DENIED, -1));
   EXPECT_EQ(GetRecord(log_, 0, &record), -1);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(RecordedMessageBoxes()[0].text, u"ファイルの読み込みに失敗しました。\nLastError:00000005");
@@ -163,7 +173,7 @@ TEST_F(LogFileTest, TransientReadErrorsAreRetriedWithinABound) {
 TEST_F(LogFileTest, OtherReadErrorsFailAtOnce) {
   ASSERT_NE(Open(HamlogFile({"R0"})), nullptr);
   QsoRecord record;
-  InjectFileFault({.op = FileOp::Read, .error = ERROR_READ_FAULT});
+  InjectFileFault(Fault(FileOp::Read, ERROR_READ_FAULT));
   EXPECT_EQ(GetRecord(log_, 0, &record), -1);
   EXPECT_EQ(SleepCount(), 0u);
   EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0004-E"});
@@ -171,7 +181,7 @@ TEST_F(LogFileTest, OtherReadErrorsFailAtOnce) {
 
 TEST_F(LogFileTest, OpenIsRetriedTwentyOneTimes) {
   WriteBytes(path_, HamlogFile({"R0"}));
-  InjectFileFault({.op = FileOp::Open, .error = ERROR_NOT_READY, .count = 20});
+  InjectFileFault(Fault(FileOp::Open, ERROR_NOT_READY, 20));
   log_ = OpenLogFile(test::Utf16(path_));
   ASSERT_NE(log_, nullptr);
   EXPECT_EQ(log_->recordCount, 1u);
@@ -198,7 +208,7 @@ TEST_F(LogFileTest, AFileShortenedWhileOpenFailsTheReadInsteadOfLooping) {
 TEST_F(LogFileTest, AShortAppendIsOverwrittenByTheNextOne) {
   ASSERT_NE(Open(HamlogFile({"R0"})), nullptr);
   QsoRecord record = test::RecordFromLine(HamlogLine("R1"));
-  InjectFileFault({.op = FileOp::Write, .error = ERROR_DISK_FULL, .limit = 300});
+  InjectFileFault(Fault(FileOp::Write, ERROR_DISK_FULL, 1, 0, 300));
   EXPECT_EQ(AppendRecord(log_, &record), -1);
   EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0005-E"});
   EXPECT_EQ(log_->recordCount, 1u);
@@ -211,7 +221,7 @@ TEST_F(LogFileTest, AShortAppendIsOverwrittenByTheNextOne) {
 
 TEST_F(LogFileTest, AFailedShiftLeavesTheCountAlone) {
   ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2"})), nullptr);
-  InjectFileFault({.op = FileOp::Write, .error = ERROR_DISK_FULL, .skip = 1});
+  InjectFileFault(Fault(FileOp::Write, ERROR_DISK_FULL, 1, 1));
   EXPECT_EQ(DeleteRecord(log_, 0), -1);
   EXPECT_EQ(log_->recordCount, 3u);
   EXPECT_EQ(ReadBytes(path_), HamlogFile({"R1", "R1", "R2"}));  // as far as it got

@@ -1,0 +1,169 @@
+// Reading, writing and positioning on an open handle.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/file_internal.h"
+
+namespace zelb {
+namespace {
+
+bool Fail(WinError error) {
+  SetLastError(error);
+  return false;
+}
+
+bool Injected(FileOp op, const PlatformFile* file) {
+  WinError error = ERROR_SUCCESS;
+  if (!TakeFileFault(op, file->path, 0, 0, nullptr, &error)) return false;
+  SetLastError(error);
+  return true;
+}
+
+uint64_t CurrentPosition(const PlatformFile* file) {
+  const off_t pos = ::lseek(file->fd, 0, SEEK_CUR);
+  return pos < 0 ? 0 : static_cast<uint64_t>(pos);
+}
+
+// Writes all n bytes unless the system refuses; returns the count written, errno on a shortfall.
+uint32_t WriteFully(int fd, const unsigned char* data, uint32_t n, int* err) {
+  uint32_t written = 0;
+  *err = 0;
+  while (written < n) {
+    const ssize_t r = ::write(fd, data + written, n - written);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      *err = errno;
+      break;
+    }
+    if (r == 0) {
+      *err = ENOSPC;
+      break;
+    }
+    written += static_cast<uint32_t>(r);
+  }
+  return written;
+}
+
+// The kernel stamps files with a coarse clock, so two writes in quick succession can leave the
+// same time behind. Readers compare last-write times to spot a changed file, so every write must
+// move the stamp forward.
+void AdvanceLastWriteTime(int fd, uint64_t before) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || FileTimeFromTimespec(st.st_mtim) > before) return;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1] = TimespecFromFileTime(std::max(FileTimeFromTimespec(now), before + 1));
+  ::futimens(fd, times);
+}
+
+}  // namespace
+
+bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done) {
+  if (done) *done = 0;
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (Injected(FileOp::Read, file)) return false;
+  if (!(file->access & ACCESS_READ)) return Fail(ERROR_ACCESS_DENIED);
+  auto* out = static_cast<unsigned char*>(buffer);
+  uint32_t total = 0;
+  while (total < n) {
+    const ssize_t r = ::read(file->fd, out + total, n - total);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (done) *done = total;
+      return Fail(WinErrorFromErrno(errno));
+    }
+    if (r == 0) break;  // end of file: what was read so far is the answer
+    total += static_cast<uint32_t>(r);
+  }
+  if (done) *done = total;
+  return true;
+}
+
+bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done) {
+  if (done) *done = 0;
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  const uint64_t position = CurrentPosition(file);
+  uint32_t allowed = n;
+  WinError injected = ERROR_SUCCESS;
+  const bool faulted = TakeFileFault(FileOp::Write, file->path, position, n, &allowed, &injected);
+  if (faulted && allowed == 0) return Fail(injected);
+  if (!(file->access & ACCESS_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+
+  struct stat before {};
+  ::fstat(file->fd, &before);
+  int err = 0;
+  const uint32_t toWrite = faulted ? std::min(allowed, n) : n;
+  const uint32_t written = WriteFully(file->fd, static_cast<const unsigned char*>(buffer), toWrite, &err);
+  if (written > 0) AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
+  if (done) *done = written;
+  if (err != 0) return Fail(WinErrorFromErrno(err));
+  if (faulted) return Fail(injected);
+  return true;
+}
+
+bool FileSeek(PlatformFile* file, int64_t offset, SeekOrigin origin, uint64_t* position) {
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (Injected(FileOp::Seek, file)) return false;
+  int whence = SEEK_SET;
+  int64_t base = 0;
+  if (origin == SeekOrigin::Current) {
+    whence = SEEK_CUR;
+    base = static_cast<int64_t>(CurrentPosition(file));
+  } else if (origin == SeekOrigin::End) {
+    whence = SEEK_END;
+    struct stat st {};
+    if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
+    base = st.st_size;
+  }
+  // Checked here so that the pointer stays where it was, as Windows leaves it.
+  if (offset < -base) return Fail(ERROR_NEGATIVE_SEEK);
+  const off_t result = ::lseek(file->fd, static_cast<off_t>(offset), whence);
+  if (result < 0) return Fail(WinErrorFromErrno(errno));
+  if (position) *position = static_cast<uint64_t>(result);
+  return true;
+}
+
+bool FileSetEnd(PlatformFile* file) {
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (Injected(FileOp::SetEnd, file)) return false;
+  if (!(file->access & ACCESS_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  if (::ftruncate(file->fd, static_cast<off_t>(CurrentPosition(file))) != 0) {
+    return Fail(WinErrorFromErrno(errno));
+  }
+  return true;
+}
+
+bool FileSize(PlatformFile* file, uint64_t* size) {
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (Injected(FileOp::Size, file)) return false;
+  struct stat st {};
+  if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
+  *size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime) {
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (Injected(FileOp::LastWriteTime, file)) return false;
+  struct stat st {};
+  if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
+  *fileTime = FileTimeFromTimespec(st.st_mtim);
+  return true;
+}
+
+bool FileFlush(PlatformFile* file) {
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (Injected(FileOp::Flush, file)) return false;
+  if (::fsync(file->fd) != 0) return Fail(WinErrorFromErrno(errno));
+  return true;
+}
+
+}  // namespace zelb

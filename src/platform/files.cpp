@@ -1,0 +1,282 @@
+// Opening and closing files, the share table, and the path helpers.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+#include "platform/file_internal.h"
+#include "platform/utf8.h"
+
+namespace zelb {
+namespace {
+
+// Every handle this process holds, for the Windows sharing rules.
+std::mutex shareMutex;
+std::vector<PlatformFile*> openFiles;
+
+constexpr int64_t kSecondsFrom1601To1970 = 11644473600LL;
+
+bool SharingConflicts(const PlatformFile& held, uint32_t access, uint32_t share) {
+  return ((access & ACCESS_READ) && !(held.share & SHARE_READ)) ||
+         ((access & ACCESS_WRITE) && !(held.share & SHARE_WRITE)) ||
+         ((held.access & ACCESS_READ) && !(share & SHARE_READ)) ||
+         ((held.access & ACCESS_WRITE) && !(share & SHARE_WRITE));
+}
+
+// Caller holds shareMutex.
+bool AnyHandleOn(dev_t device, ino_t inode) {
+  return std::any_of(openFiles.begin(), openFiles.end(), [&](const PlatformFile* f) {
+    return f->device == device && f->inode == inode;
+  });
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+// Files carried over from the handheld keep the case the user gave them ("backup.txt" for the
+// default "BACKUP.TXT"). When the exact name is missing, a single entry of the folder that
+// differs only in ASCII case stands in for it; two or more candidates are ambiguous and none
+// is taken.
+bool FindCaseVariant(const std::string& nativePath, std::string* found) {
+  const size_t slash = nativePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : nativePath.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;
+  int matches = 0;
+  std::string match;
+  while (const dirent* entry = readdir(dir)) {
+    if (EqualsIgnoringAsciiCase(name, entry->d_name)) {
+      ++matches;
+      match = entry->d_name;
+    }
+  }
+  closedir(dir);
+  if (matches != 1) return false;
+  *found = (slash == std::string::npos ? std::string() : folder) + match;
+  return true;
+}
+
+int OpenNative(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+PlatformFile* Fail(WinError error) {
+  SetLastError(error);
+  return nullptr;
+}
+
+}  // namespace
+
+std::string NativePath(const std::u16string& path) {
+  const size_t end = path.find(u'\0');
+  return EncodeUtf8Escaped(std::u16string_view(path).substr(0, end));
+}
+
+WinError OpenErrorFromErrno(int err, const std::string& nativePath) {
+  if (err != ENOENT) return WinErrorFromErrno(err);
+  const size_t slash = nativePath.rfind('/');
+  if (slash == std::string::npos || slash == 0) return ERROR_FILE_NOT_FOUND;
+  struct stat st {};
+  const std::string folder = nativePath.substr(0, slash);
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_PATH_NOT_FOUND;
+  return ERROR_FILE_NOT_FOUND;
+}
+
+uint64_t FileTimeFromTimespec(const struct timespec& ts) {
+  const int64_t seconds = static_cast<int64_t>(ts.tv_sec) + kSecondsFrom1601To1970;
+  if (seconds < 0) return 0;
+  return static_cast<uint64_t>(seconds) * 10000000ULL + static_cast<uint64_t>(ts.tv_nsec) / 100;
+}
+
+struct timespec TimespecFromFileTime(uint64_t fileTime) {
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(static_cast<int64_t>(fileTime / 10000000ULL) -
+                                  kSecondsFrom1601To1970);
+  ts.tv_nsec = static_cast<long>(fileTime % 10000000ULL) * 100L;
+  return ts;
+}
+
+PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t share,
+                       FileDisposition disposition) {
+  if ((access & ~uint32_t{ACCESS_READ_WRITE}) || (share & ~uint32_t{SHARE_READ_WRITE})) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  WinError injected = ERROR_SUCCESS;
+  if (TakeFileFault(FileOp::Open, path, 0, 0, nullptr, &injected)) return Fail(injected);
+
+  std::string native = NativePath(path);
+  if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+
+  // Emptying a file is a write, whatever access the caller asked for.
+  const bool truncates = disposition == FileDisposition::CreateAlways;
+  const uint32_t effectiveAccess = truncates ? (access | ACCESS_WRITE) : access;
+  int flags = O_RDONLY;
+  if (effectiveAccess == ACCESS_READ_WRITE) {
+    flags = O_RDWR;
+  } else if (effectiveAccess == ACCESS_WRITE) {
+    flags = O_WRONLY;
+  }
+
+  std::lock_guard<std::mutex> guard(shareMutex);
+  int fd = -1;
+  bool existed = true;
+  switch (disposition) {
+    case FileDisposition::CreateNew:
+      fd = OpenNative(native, flags | O_CREAT | O_EXCL);
+      existed = false;
+      break;
+    case FileDisposition::CreateAlways:
+      fd = OpenNative(native, flags | O_CREAT | O_EXCL);
+      if (fd >= 0) {
+        existed = false;
+      } else if (errno == EEXIST) {
+        fd = OpenNative(native, flags);
+      }
+      break;
+    case FileDisposition::OpenExisting:
+    case FileDisposition::OpenAlways: {
+      fd = OpenNative(native, flags);
+      if (fd < 0 && errno == ENOENT) {
+        std::string variant;
+        if (FindCaseVariant(native, &variant)) {
+          native = variant;
+          fd = OpenNative(native, flags);
+        } else if (disposition == FileDisposition::OpenAlways) {
+          fd = OpenNative(native, flags | O_CREAT | O_EXCL);
+          if (fd >= 0) {
+            existed = false;
+          } else if (errno == EEXIST) {
+            fd = OpenNative(native, flags);
+          }
+        }
+      }
+      break;
+    }
+  }
+  if (fd < 0) return Fail(OpenErrorFromErrno(errno, native));
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Fail(WinErrorFromErrno(err));
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return Fail(ERROR_ACCESS_DENIED);
+  }
+  for (const PlatformFile* held : openFiles) {
+    if (held->device == st.st_dev && held->inode == st.st_ino &&
+        SharingConflicts(*held, effectiveAccess, share)) {
+      ::close(fd);
+      return Fail(ERROR_SHARING_VIOLATION);
+    }
+  }
+  if (truncates && existed && ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Fail(WinErrorFromErrno(err));
+  }
+
+  auto* file = new PlatformFile;
+  file->fd = fd;
+  file->access = access;
+  file->share = share;
+  file->device = st.st_dev;
+  file->inode = st.st_ino;
+  file->path = path;
+  openFiles.push_back(file);
+  // As on Windows, a successful open of a file that was already there says so.
+  const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
+                                           disposition == FileDisposition::OpenAlways);
+  SetLastError(reportsExisting ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+  return file;
+}
+
+void FileClose(PlatformFile* file) {
+  if (!file) return;
+  {
+    std::lock_guard<std::mutex> guard(shareMutex);
+    openFiles.erase(std::remove(openFiles.begin(), openFiles.end(), file), openFiles.end());
+  }
+  ::close(file->fd);
+  delete file;
+}
+
+bool PathExists(const std::u16string& path) {
+  struct stat st {};
+  return ::stat(NativePath(path).c_str(), &st) == 0;
+}
+
+bool DeletePath(const std::u16string& path) {
+  const std::string native = NativePath(path);
+  std::lock_guard<std::mutex> guard(shareMutex);
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) != 0) {
+    SetLastError(OpenErrorFromErrno(errno, native));
+    return false;
+  }
+  // Windows refuses to delete a file that is open; callers rely on the same answer here.
+  if (AnyHandleOn(st.st_dev, st.st_ino)) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  if (::unlink(native.c_str()) != 0) {
+    SetLastError(WinErrorFromErrno(errno));
+    return false;
+  }
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
+
+bool SetPathLastWriteTime(const std::u16string& path, uint64_t fileTime) {
+  const std::string native = NativePath(path);
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1] = TimespecFromFileTime(fileTime);
+  if (::utimensat(AT_FDCWD, native.c_str(), times, 0) != 0) {
+    SetLastError(OpenErrorFromErrno(errno, native));
+    return false;
+  }
+  return true;
+}
+
+bool PathLastWriteTime(const std::u16string& path, uint64_t* fileTime) {
+  WinError injected = ERROR_SUCCESS;
+  if (TakeFileFault(FileOp::LastWriteTime, path, 0, 0, nullptr, &injected)) {
+    SetLastError(injected);
+    return false;
+  }
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    SetLastError(OpenErrorFromErrno(errno, native));
+    return false;
+  }
+  *fileTime = FileTimeFromTimespec(st.st_mtim);
+  return true;
+}
+
+std::string PathToUtf8(const std::u16string& path) { return EncodeUtf8Escaped(path); }
+std::u16string PathFromUtf8(const std::string& path) { return DecodeUtf8Escaped(path); }
+
+}  // namespace zelb

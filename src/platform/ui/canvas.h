@@ -1,0 +1,54 @@
+// What a front end draws into: a grid of cells. Every window class paints itself through this,
+// so the terminal and the headless text dump show the same picture.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/window.h"
+
+namespace zelb {
+
+enum : uint32_t {
+  CELL_PLAIN = 0,
+  CELL_BOLD = 1,
+  CELL_REVERSE = 2,   // selection, focus
+  CELL_UNDERLINE = 4,
+  CELL_DIM = 8,       // disabled
+};
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual int Rows() const = 0;
+  virtual int Columns() const = 0;
+  // Writes text from (row, column), cut at `maxCells` cells and at the right edge.
+  virtual void Text(int row, int column, std::u16string_view text, uint32_t attributes, int maxCells) = 0;
+  virtual void Fill(int row, int column, int cells, char16_t ch, uint32_t attributes) = 0;
+  virtual void SetCursor(int row, int column, bool visible) = 0;
+};
+
+// Cells a character takes: 2 for East Asian wide and full-width characters, 0 for combining
+// marks and controls, else 1 (ambiguous-width characters follow SetAmbiguousWide).
+int CharCells(char32_t ch);
+int TextCells(std::u16string_view text);
+// The longest start of `text` that fits in `cells`.
+std::u16string_view CutToCells(std::u16string_view text, int cells);
+void SetAmbiguousWide(bool wide);
+
+// Paints every visible window, bottom to top, into the canvas (cell = 8 x 14 pixels).
+void PaintWindowTree(Canvas& canvas);
+// Headless: the screen as text lines (wide characters once, padded), for golden tests.
+std::u16string DumpScreen(int rows, int columns);
+
+// Window classes paint themselves: the painter gets the window's rectangle in cells.
+struct CellRect {
+  int row = 0;
+  int column = 0;
+  int rows = 0;
+  int columns = 0;
+};
+using WindowPainter = void (*)(HWND window, Canvas& canvas, const CellRect& area);
+void SetClassPainter(const std::u16string& className, WindowPainter painter);
+
+}  // namespace zelb

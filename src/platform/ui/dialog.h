@@ -1,0 +1,93 @@
+// Dialogs from templates, modal and modeless, and the dialog manager's keyboard handling.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/window.h"
+
+namespace zelb {
+
+// A dialog unit is 1/4 of a cell across and 1/8 of a cell down.
+inline constexpr int DialogUnitsToPixelsX(int units) { return units * kPixelsPerColumn / 4; }
+inline constexpr int DialogUnitsToPixelsY(int units) { return units * kPixelsPerRow / 8; }
+
+struct ControlTemplate {
+  std::u16string className;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX", "SysListView32", ...
+  std::u16string text;
+  int id = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+  uint32_t style = 0;                        // WS_CHILD | WS_VISIBLE are implied
+  uint32_t exStyle = 0;
+};
+
+struct DialogTemplate {
+  int id = 0;
+  std::u16string caption;
+  int x = 0, y = 0, width = 0, height = 0;  // dialog units
+  uint32_t style = 0;                        // WS_CHILD for a page inside another dialog
+  std::vector<ControlTemplate> controls;
+};
+
+// A dialog procedure returns nonzero when it handled the message.
+using DialogProc = intptr_t (*)(HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam);
+
+enum : int { IDC_OK = 1, IDC_CANCEL = 2 };  // the command ids of Enter and Esc
+enum : uint32_t { DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1 };
+
+void RegisterDialogTemplate(const DialogTemplate& dialogTemplate);
+const DialogTemplate* FindDialogTemplate(int id);
+
+// Modeless: creates the dialog and its controls, sends WM_INITDIALOG (a nonzero answer puts the
+// focus on the first tab-stop control) and returns it; null on failure.
+HWND CreateDialogFrom(int templateId, HWND owner, DialogProc procedure, LPARAM param = 0);
+// Modal: disables the owner, runs a nested loop until EndDialog, and returns its result;
+// -1 when the dialog could not be created.
+intptr_t DialogBox(int templateId, HWND owner, DialogProc procedure, LPARAM param = 0);
+bool EndDialog(HWND dialog, intptr_t result);
+// The dialog manager: Tab/Shift+Tab, Enter, Esc, arrows in radio groups, Alt+mnemonics.
+// True when the message belonged to the dialog (it has then been handled).
+bool IsDialogMessage(HWND dialog, Message* message);
+// The value a dialog procedure answers for messages that return one (e.g. WM_NOTIFY).
+void SetDialogResult(HWND dialog, LRESULT result);
+
+HWND GetDlgItem(HWND dialog, int id);
+bool SetDlgItemText(HWND dialog, int id, const std::u16string& text);
+std::u16string GetDlgItemText(HWND dialog, int id);
+int GetDlgItemTextLimited(HWND dialog, int id, char16_t* buffer, int capacity);
+LRESULT SendDlgItemMessage(HWND dialog, int id, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
+bool CheckDlgButton(HWND dialog, int id, bool checked);
+bool IsDlgButtonChecked(HWND dialog, int id);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous);
+
+// ---- Common dialogs -------------------------------------------------------------------------
+struct FileDialogRequest {
+  HWND owner = nullptr;
+  // Pairs of (description, pattern), e.g. {u"Add BackUp File", u"*.TXT"}, {u"All Files", u"*.*"}.
+  std::vector<std::pair<std::u16string, std::u16string>> filters;
+  int filterIndex = 1;
+  std::u16string fileName;          // initial name in; the chosen full path out
+  std::u16string defaultExtension;  // appended when the chosen name has none
+  uint32_t flags = 0;
+};
+bool GetOpenFileName(FileDialogRequest* request);  // false when cancelled
+bool GetSaveFileName(FileDialogRequest* request);
+// Headless: the next file dialog returns this path (or is cancelled when empty), and every
+// dialog is recorded.
+void QueueFileDialogAnswer(const std::u16string& path);
+const std::vector<FileDialogRequest>& RecordedFileDialogs();
+
+// ---- Input method ---------------------------------------------------------------------------
+void SetInputMethodOpen(HWND window, bool open);
+bool IsInputMethodOpen(HWND window);
+
+// ---- Accelerators ---------------------------------------------------------------------------
+struct Accelerator {
+  uint32_t modifiers;  // MOD_CONTROL, MOD_ALT, MOD_SHIFT
+  uint32_t key;        // virtual key
+  uint16_t command;
+};
+// A key-down matching an entry sends WM_COMMAND(MAKEWPARAM(command, 1)) to `target`; true then.
+bool TranslateAccelerator(HWND target, const std::vector<Accelerator>& table, const Message& message);
+
+}  // namespace zelb
