@@ -65,7 +65,7 @@ struct FileFault {
   WinError error = ERROR_NOT_READY;
   int skip = 0;              // matching calls that pass before the first failure
   int count = 1;             // failures in a row; -1 = every matching call from then on
-  std::u16string pathPart;   // only files whose path contains this text; empty = any file
+  std::u16string pathPart{};  // only files whose path contains this text; empty = any file
   // Write faults only: when >= 0, the write fails only once it would reach past this byte
   // offset of the file, and the bytes before it are written (a full card).
   int64_t limit = -1;

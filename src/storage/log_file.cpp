@@ -9,6 +9,9 @@
 
 #include "diag/messages.h"
 #include "platform/errors.h"
+#include "storage/index_file.h"
+#include "storage/row_cache.h"
+#include "storage/storage_options.h"
 
 namespace zelb {
 namespace {
@@ -75,7 +78,9 @@ int SeekTo(LogFile* log, uint64_t offset) {
 
 int WriteRecordBytes(LogFile* log, const QsoRecord* record) {
   uint32_t done = 0;
-  if (!FileWrite(log->file, record->bytes, kRecordBytes, &done) || done != kRecordBytes) {
+  const bool written = FileWrite(log->file, record->bytes, kRecordBytes, &done);
+  NoteLogWritten(log);  // the index keeps the log's size and time as this program leaves them
+  if (!written || done != kRecordBytes) {
     ReportMessage(5, SEVERITY_ERROR);
     return -1;
   }
@@ -134,11 +139,15 @@ LogFile* OpenLogFile(const std::u16string& path) {
   log->recordCount = static_cast<uint32_t>(size / kRecordBytes);
   log->rowPosition = 0;
   log->path = path;
+  // A cache that cannot be built leaves the log open without one.
+  if (GetStorageOptions().rowCache != 0) BuildRowCache(log, GetStorageOptions().rowCache);
   return log;
 }
 
 int CloseLogFile(LogFile* log) {
   if (log == nullptr || !IsOpen(log)) return 0;
+  FreeIndexState(log);
+  FreeRowCache(log);
   FileClose(log->file);
   log->file = nullptr;
   log->path.clear();
@@ -169,8 +178,20 @@ int ReadRecords(LogFile* log, void* buffer, uint32_t count) {
 int GetRecord(LogFile* log, uint32_t row, QsoRecord* record) {
   if (!IsOpen(log)) return -1;
   LockGuard guard(log->lock);
+  const uint8_t cached = CacheLookup(log, static_cast<int32_t>(row));
+  if (cached != 0) {
+    std::memcpy(record->bytes, CacheRecord(log, cached), kRecordBytes);
+    NormaliseRead(record, row);
+    return 0;
+  }
   if (row != log->rowPosition && SeekRow(log, row) != 0) return -1;
-  return ReadNextRecord(log, record);
+  if (ReadNextRecord(log, record) != 0) return -1;
+  const uint8_t slot = CacheTake(log);
+  if (slot != 0) {
+    std::memcpy(CacheRecord(log, slot), record->bytes, kRecordBytes);
+    log->rowCache->slots[slot - 1].row = static_cast<int32_t>(row);
+  }
+  return 0;
 }
 
 int AppendRecord(LogFile* log, QsoRecord* record) {
@@ -198,9 +219,12 @@ int RewriteRecord(LogFile* log, QsoRecord* record) {
   if (SeekRow(log, row) != 0) return -1;
   if (WriteRecordBytes(log, record) != 0) {
     log->rowPosition = UINT32_MAX;
+    CacheRemove(log, static_cast<int32_t>(row));  // the row on the card is no longer known
     return -1;
   }
   log->rowPosition = row + 1;
+  const uint8_t cached = CacheLookup(log, static_cast<int32_t>(row));
+  if (cached != 0) std::memcpy(CacheRecord(log, cached), record->bytes, kRecordBytes);
   return 0;
 }
 
@@ -210,7 +234,9 @@ int MarkRecord(LogFile* log, uint32_t row, char mark) {
   QsoRecord record;
   if (GetRecord(log, row, &record) != 0) return -1;
   record.bytes[kMarkOffset] = mark;
-  return RewriteRecord(log, &record);
+  const int result = RewriteRecord(log, &record);
+  CacheRemove(log, static_cast<int32_t>(row));
+  return result;
 }
 
 int DeleteRecord(LogFile* log, uint32_t row) {
@@ -227,11 +253,16 @@ int DeleteRecord(LogFile* log, uint32_t row) {
     if (RewriteRecord(log, &record) != 0) return -1;
   }
   // The file pointer stands at the start of the old last row.
-  if (!FileSetEnd(log->file)) {
+  const bool cut = FileSetEnd(log->file);
+  NoteLogWritten(log);
+  if (!cut) {
     ReportMessage(7, SEVERITY_ERROR);
     return -1;
   }
   log->recordCount = last;
+  // The deleted row's slot, and the old last row's, which no longer exists.
+  CacheRemove(log, static_cast<int32_t>(row));
+  CacheRemove(log, static_cast<int32_t>(last));
   return 0;
 }
 

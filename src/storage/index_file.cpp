@@ -1,0 +1,547 @@
+// The index page file: header, page allocation and the buffer pool.
+#include "storage/index_file.h"
+
+#include <cstring>
+#include <new>
+
+#include "diag/messages.h"
+#include "platform/memory.h"
+#include "storage/callsign_index.h"
+#include "storage/log_file.h"
+#include "storage/progress.h"
+#include "storage/storage_options.h"
+#include "text/convert.h"
+
+namespace zelb {
+namespace {
+
+constexpr int32_t kBuildDialogId = 137;
+constexpr uint32_t kHeaderVersion = 4;
+
+bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty(); }
+
+IndexState* EnsureState(LogFile* log) {
+  if (log->index == nullptr) {
+    log->index = new (std::nothrow) IndexState();
+    if (log->index == nullptr) ReportMessage(1, SEVERITY_ERROR, sizeof(IndexState));
+  }
+  return log->index;
+}
+
+int SeekIndex(IndexState* state, uint64_t offset) {
+  if (!FileSeek(state->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
+    ReportMessage(3, SEVERITY_ERROR);
+    return -1;
+  }
+  return 0;
+}
+
+int WriteIndexBytes(IndexState* state, const void* bytes, uint32_t n) {
+  uint32_t done = 0;
+  if (!FileWrite(state->file, bytes, n, &done) || done != n) {
+    ReportMessage(5, SEVERITY_ERROR);
+    return -1;
+  }
+  return 0;
+}
+
+// Reads up to n bytes, continuing after partial reads; stops at the end of the file.
+// Returns the bytes read, or -1 after message 4.
+int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  uint32_t have = 0;
+  while (have < n) {
+    uint32_t done = 0;
+    if (!FileRead(state->file, bytes + have, n - have, &done)) {
+      ReportMessage(4, SEVERITY_ERROR, GetLastError());
+      return -1;
+    }
+    if (done == 0) break;
+    have += done;
+  }
+  return have;
+}
+
+PageBuffer* NewBuffer(IndexState* state) {
+  auto* buffer = static_cast<PageBuffer*>(AllocBlock(sizeof(PageBuffer)));
+  if (buffer == nullptr) {
+    ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
+    return nullptr;
+  }
+  try {
+    state->allBuffers.push_back(buffer);
+  } catch (const std::bad_alloc&) {
+    FreeBlock(buffer);
+    ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
+    return nullptr;
+  }
+  std::memcpy(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag);
+  std::memcpy(buffer->trailingTag, kPageBufferTag, sizeof kPageBufferTag);
+  ++state->buffers;
+  return buffer;
+}
+
+void UnlinkUsed(IndexState* state, PageBuffer* buffer) {
+  if (buffer->prev != nullptr) buffer->prev->next = buffer->next;
+  else state->usedHead = buffer->next;
+  if (buffer->next != nullptr) buffer->next->prev = buffer->prev;
+  else state->usedTail = buffer->prev;
+  buffer->next = buffer->prev = nullptr;
+}
+
+void LinkUsedAtHead(IndexState* state, PageBuffer* buffer) {
+  buffer->prev = nullptr;
+  buffer->next = state->usedHead;
+  if (state->usedHead != nullptr) state->usedHead->prev = buffer;
+  else state->usedTail = buffer;
+  state->usedHead = buffer;
+}
+
+int WriteBuffer(IndexState* state, PageBuffer* buffer) {
+  if (SeekIndex(state, static_cast<uint64_t>(buffer->page) * kIndexPageBytes) != 0) return -1;
+  if (WriteIndexBytes(state, buffer->data, kIndexPageBytes) != 0) return -1;
+  buffer->dirty = 0;
+  return 0;
+}
+
+// A buffer for a page that is not in the pool: from the free pool, else the least recently
+// used unpinned buffer, else a new one.
+PageBuffer* GetBuffer(LogFile* log) {
+  IndexState* state = log->index;
+  PageBuffer* buffer = state->freePool;
+  if (buffer != nullptr) {
+    state->freePool = buffer->next;
+    --state->freeCount;
+    buffer->next = buffer->prev = nullptr;
+    buffer->pinCount = 0;
+    return buffer;
+  }
+  for (buffer = state->usedTail; buffer != nullptr; buffer = buffer->prev) {
+    if (buffer->pinCount == 0) break;
+  }
+  if (buffer != nullptr) {
+    UnlinkUsed(state, buffer);
+    state->usedPages.erase(buffer->page);
+    --state->usedCount;
+    if (buffer->dirty != 0 && WriteBuffer(state, buffer) != 0) {
+      buffer->dirty = 0;
+      ReleaseBuffer(log, buffer);
+      return nullptr;
+    }
+    return buffer;
+  }
+  buffer = NewBuffer(state);
+  return buffer;
+}
+
+// Writes the dirty buffers; -1 when any write failed (each failure was reported).
+int WriteDirtyBuffers(IndexState* state) {
+  int result = 0;
+  for (PageBuffer* buffer = state->usedHead; buffer != nullptr; buffer = buffer->next) {
+    if (buffer->dirty == 1 && WriteBuffer(state, buffer) != 0) result = -1;
+  }
+  return result;
+}
+
+int WritePendingStamp(LogFile* log) {
+  IndexState* state = log->index;
+  if (!state->logStampPending) return 0;
+  state->header.logSize = state->pendingLogSize;
+  state->header.logWriteTime = state->pendingLogWriteTime;
+  state->logStampPending = false;
+  return WriteHeader(log);
+}
+
+void FreeAllBuffers(IndexState* state) {
+  for (PageBuffer* buffer : state->allBuffers) FreeBlock(buffer);
+  state->allBuffers.clear();
+  state->usedPages.clear();
+  state->usedHead = state->usedTail = state->freePool = nullptr;
+  state->usedCount = state->freeCount = 0;
+}
+
+void ReadLogStamp(LogFile* log, uint32_t* size, uint64_t* writeTime) {
+  uint64_t bytes = 0;
+  uint64_t time = 0;
+  // A stamp that cannot be read stays 0, which no real log matches: the index is rebuilt.
+  if (!FileSize(log->file, &bytes) || !FileLastWriteTime(log->file, &time)) bytes = time = 0;
+  *size = static_cast<uint32_t>(bytes);
+  *writeTime = time;
+}
+
+// Our own header, checked against the file and the log: true when the index can be used.
+bool HeaderUsable(LogFile* log, const IndexHeader& header) {
+  IndexState* state = log->index;
+  const uint32_t pages = header.nextPage & kPageNumberMask;
+  uint64_t fileSize = 0;
+  if (pages < 1 || !FileSize(state->file, &fileSize) ||
+      fileSize < static_cast<uint64_t>(pages) * kIndexPageBytes) {
+    return false;
+  }
+  for (const TreeDescriptor& tree : header.trees) {
+    for (uint32_t page : {tree.root, tree.freePages, tree.fullRowPages, tree.openRowPages}) {
+      if (page >= pages) return false;
+    }
+  }
+  uint32_t logSize = 0;
+  uint64_t logTime = 0;
+  ReadLogStamp(log, &logSize, &logTime);
+  return header.logSize == logSize && header.logWriteTime == logTime;
+}
+
+}  // namespace
+
+void EncodeIndexHeader(const IndexHeader& header, unsigned char* bytes) {
+  std::memset(bytes, 0, kIndexHeaderBytes);
+  std::memcpy(bytes, header.magic, 8);
+  Store32(bytes + 8, static_cast<uint32_t>(header.logWriteTime));
+  Store32(bytes + 12, static_cast<uint32_t>(header.logWriteTime >> 32));
+  Store32(bytes + 16, header.version);
+  Store32(bytes + 20, header.nextPage);
+  Store32(bytes + 24, header.logSize);
+  for (uint32_t t = 0; t < kIndexTreeCount; ++t) {
+    unsigned char* d = bytes + 28 + 16 * t;
+    Store32(d, header.trees[t].root);
+    Store32(d + 4, header.trees[t].freePages);
+    Store32(d + 8, header.trees[t].fullRowPages);
+    Store32(d + 12, header.trees[t].openRowPages);
+  }
+}
+
+void DecodeIndexHeader(const unsigned char* bytes, IndexHeader* header) {
+  std::memcpy(header->magic, bytes, 8);
+  header->logWriteTime = Load32(bytes + 8) | static_cast<uint64_t>(Load32(bytes + 12)) << 32;
+  header->version = Load32(bytes + 16);
+  header->nextPage = Load32(bytes + 20);
+  header->logSize = Load32(bytes + 24);
+  for (uint32_t t = 0; t < kIndexTreeCount; ++t) {
+    const unsigned char* d = bytes + 28 + 16 * t;
+    header->trees[t].root = Load32(d);
+    header->trees[t].freePages = Load32(d + 4);
+    header->trees[t].fullRowPages = Load32(d + 8);
+    header->trees[t].openRowPages = Load32(d + 12);
+  }
+}
+
+bool HasIndex(const LogFile* log) {
+  return log != nullptr && log->index != nullptr && !log->index->path.empty();
+}
+
+int ReportIndexDamage(LogFile* log) {
+  if (log != nullptr && log->index != nullptr) log->index->damaged = true;
+  ReportMessage(9004, SEVERITY_ERROR);
+  return -1;
+}
+
+int OpenIndex(LogFile* log, int mode) {
+  if (!LogIsOpen(log)) return 0;
+  CloseIndex(log);
+  IndexState* state = EnsureState(log);
+  if (state == nullptr) return -1;
+  const std::u16string path = ReplaceExtensionOf(log->path, u"ZBI");
+  state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ_WRITE,
+                         mode == INDEX_CREATE ? FileDisposition::CreateAlways
+                                              : FileDisposition::OpenAlways);
+  if (state->file == nullptr) {
+    ReportMessage(2, SEVERITY_ERROR, path, GetLastError());
+    return -1;
+  }
+  state->path = path;
+  state->buffers = 0;
+  state->header = IndexHeader{};
+  state->logStampPending = false;
+  state->damaged = false;
+  for (uint32_t i = 0; i < GetStorageOptions().defPage; ++i) {
+    PageBuffer* buffer = NewBuffer(state);
+    if (buffer == nullptr) {
+      CloseIndex(log);
+      return -1;
+    }
+    buffer->next = state->freePool;
+    state->freePool = buffer;
+    ++state->freeCount;
+  }
+  if (mode == INDEX_CREATE) return BuildIndex(log);
+
+  unsigned char bytes[kIndexHeaderBytes];
+  if (SeekIndex(state, 0) != 0) {
+    CloseIndex(log);
+    return -1;
+  }
+  const int64_t got = ReadIndexBytes(state, bytes, kIndexHeaderBytes);
+  if (got < 0) {
+    CloseIndex(log);  // an unreadable file is left as it is
+    return -1;
+  }
+  // New, empty or cut short before its header was whole: ours to build.
+  if (got < static_cast<int64_t>(kIndexHeaderBytes)) return BuildIndex(log);
+  if (std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
+    // Someone else's file under our name: never written into.
+    CloseIndex(log);
+    ReportMessage(9004, SEVERITY_ERROR);
+    return -1;
+  }
+  IndexHeader header;
+  DecodeIndexHeader(bytes, &header);
+  if (!HeaderUsable(log, header)) return BuildIndex(log);
+  state->header = header;
+  return 0;
+}
+
+int CloseIndex(LogFile* log) {
+  if (!HasIndex(log)) return 0;
+  IndexState* state = log->index;
+  // Callers flush after every change; what is still dirty here is written rather than lost.
+  if (WriteDirtyBuffers(state) != 0 || WritePendingStamp(log) != 0) {
+    if (FileSeek(state->file, 0, SeekOrigin::Begin, nullptr)) FileSetEnd(state->file);
+  }
+  FreeAllBuffers(state);
+  FileClose(state->file);
+  state->file = nullptr;
+  state->header = IndexHeader{};
+  state->path.clear();
+  state->logStampPending = false;
+  return 0;
+}
+
+void FreeIndexState(LogFile* log) {
+  if (log == nullptr || log->index == nullptr) return;
+  CloseIndex(log);
+  delete log->index;
+  log->index = nullptr;
+}
+
+void AbandonIndex(LogFile* log) {
+  if (!HasIndex(log)) return;
+  IndexState* state = log->index;
+  DiscardBuffers(log);
+  state->logStampPending = false;
+  // An empty file is rebuilt by the next open. Should even this fail, the header's log stamp
+  // no longer matches the log (it is written only by a successful flush), which also rebuilds.
+  if (FileSeek(state->file, 0, SeekOrigin::Begin, nullptr)) FileSetEnd(state->file);
+  CloseIndex(log);
+}
+
+void NoteLogWritten(LogFile* log) {
+  if (!HasIndex(log)) return;
+  IndexState* state = log->index;
+  ReadLogStamp(log, &state->pendingLogSize, &state->pendingLogWriteTime);
+  state->logStampPending = true;
+}
+
+int BuildIndex(LogFile* log) {
+  if (!HasIndex(log)) return -1;
+  IndexState* state = log->index;
+  DiscardBuffers(log);
+  if (SeekIndex(state, 0) != 0) {
+    AbandonIndex(log);
+    return -1;
+  }
+  if (!FileSetEnd(state->file)) {
+    ReportMessage(7, SEVERITY_ERROR);
+    AbandonIndex(log);
+    return -1;
+  }
+  state->header = IndexHeader{};
+  std::memcpy(state->header.magic, kIndexMagic, sizeof kIndexMagic);
+  state->header.version = kHeaderVersion;
+  // The stamp of the log as it is read now; it reaches the file with the final flush.
+  ReadLogStamp(log, &state->pendingLogSize, &state->pendingLogWriteTime);
+  state->logStampPending = true;
+  uint32_t headerPage = 0;
+  if (AllocatePage(log, &headerPage) != 0) {
+    AbandonIndex(log);
+    return -1;
+  }
+  log->progressPercent = 0;
+  if (OpenProgress(kBuildDialogId, u"Create Index", u"Execute ...") != 0) {
+    AbandonIndex(log);
+    return -1;
+  }
+  int result = log->recordCount == 0 ? 0 : SeekRow(log, 0);
+  QsoRecord record;
+  for (uint32_t row = 0; result == 0 && row < log->recordCount; ++row) {
+    result = GetRecord(log, row, &record);
+    if (result != 0) break;
+    UpdateProgress(log, row + 1);
+    // Deleted contacts stay out of the index, as the delete command took them out.
+    if (record.bytes[kMarkOffset] == MARK_DELETED) continue;
+    result = InsertCallSign(log, &record);
+  }
+  CloseProgress();
+  if (result != 0) {
+    AbandonIndex(log);  // InsertCallSign may have done so already
+    return -1;
+  }
+  return FlushIndex(log);
+}
+
+int FlushIndex(LogFile* log) {
+  if (!HasIndex(log)) return 0;
+  if (WriteDirtyBuffers(log->index) != 0 || WritePendingStamp(log) != 0) {
+    AbandonIndex(log);
+    return -1;
+  }
+  return 0;
+}
+
+void DiscardBuffers(LogFile* log) {
+  if (log == nullptr || log->index == nullptr) return;
+  IndexState* state = log->index;
+  PageBuffer* buffer = state->usedHead;
+  state->usedHead = state->usedTail = nullptr;
+  state->usedPages.clear();
+  state->usedCount = 0;
+  while (buffer != nullptr) {
+    PageBuffer* next = buffer->next;
+    buffer->dirty = 0;
+    buffer->pinCount = 0;
+    ReleaseBuffer(log, buffer);
+    buffer = next;
+  }
+}
+
+int ReleaseBuffer(LogFile* log, PageBuffer* buffer) {
+  IndexState* state = log->index;
+  if (std::memcmp(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag) != 0) {
+    ReportMessage(9005, SEVERITY_DEBUG);
+    return -1;  // left out of the pool; freed with the others on close
+  }
+  buffer->prev = nullptr;
+  buffer->pinCount = 0;
+  buffer->next = state->freePool;
+  state->freePool = buffer;
+  ++state->freeCount;
+  return 0;
+}
+
+PageBuffer* FetchPage(LogFile* log, uint32_t page) {
+  if (!HasIndex(log)) return nullptr;
+  IndexState* state = log->index;
+  // A reference outside the file is damage, never a read past the end.
+  if (page == 0 || page >= (state->header.nextPage & kPageNumberMask)) {
+    ReportIndexDamage(log);
+    return nullptr;
+  }
+  ++state->requests;
+  auto found = state->usedPages.find(page);
+  if (found != state->usedPages.end()) {
+    PageBuffer* buffer = found->second;
+    ++state->hits;
+    if (buffer != state->usedHead) {
+      UnlinkUsed(state, buffer);
+      LinkUsedAtHead(state, buffer);
+    }
+    ++buffer->pinCount;
+    return buffer;
+  }
+  PageBuffer* buffer = GetBuffer(log);
+  if (buffer == nullptr) return nullptr;
+  buffer->page = page;
+  buffer->dirty = 0;
+  if (ReadPage(log, buffer) != 0) {
+    ReleaseBuffer(log, buffer);
+    return nullptr;
+  }
+  LinkUsedAtHead(state, buffer);
+  buffer->pinCount = 1;
+  ++state->usedCount;
+  state->usedPages[page] = buffer;
+  return buffer;
+}
+
+void UnpinPage(LogFile* /*log*/, PageBuffer* buffer) {
+  if (buffer != nullptr && buffer->pinCount > 0) --buffer->pinCount;
+}
+
+int PageChanged(LogFile* log, PageBuffer* buffer) {
+  if (GetStorageOptions().indexWriteBehind) {
+    buffer->dirty = 1;
+    return 0;
+  }
+  return WritePage(log, buffer);
+}
+
+int WritePage(LogFile* log, PageBuffer* buffer) { return WriteBuffer(log->index, buffer); }
+
+int ReadPage(LogFile* log, PageBuffer* buffer) {
+  IndexState* state = log->index;
+  if (SeekIndex(state, static_cast<uint64_t>(buffer->page) * kIndexPageBytes) != 0) return -1;
+  const int64_t got = ReadIndexBytes(state, buffer->data, kIndexPageBytes);
+  if (got < 0) return -1;
+  if (got < static_cast<int64_t>(kIndexPageBytes)) {
+    ReportMessage(4, SEVERITY_ERROR, 0);  // the file ends inside the page
+    return -1;
+  }
+  return 0;
+}
+
+int AllocatePage(LogFile* log, uint32_t* page) {
+  IndexState* state = log->index;
+  const uint32_t number = state->header.nextPage & kPageNumberMask;
+  if (number >= kPageNumberMask) return ReportIndexDamage(log);  // no 24-bit reference is left
+  PageBuffer* buffer = GetBuffer(log);
+  if (buffer == nullptr) return -1;
+  std::memset(buffer->data, 0, sizeof buffer->data);
+  buffer->page = number;
+  const int written = WriteBuffer(state, buffer);
+  ReleaseBuffer(log, buffer);
+  if (written != 0) return -1;
+  state->header.nextPage = number + 1;
+  if (WriteHeader(log) != 0) return -1;
+  *page = number;
+  return 0;
+}
+
+PageBuffer* NewNodePage(LogFile* log, uint32_t tree) {
+  IndexState* state = log->index;
+  TreeDescriptor& descriptor = state->header.trees[tree];
+  if (descriptor.freePages == 0) {
+    uint32_t page = 0;
+    if (AllocatePage(log, &page) != 0) return nullptr;
+    return FetchPage(log, page);
+  }
+  PageBuffer* buffer = FetchPage(log, descriptor.freePages);
+  if (buffer == nullptr) return nullptr;
+  const uint32_t nextFree = Load32(buffer->data);
+  if (nextFree >= (state->header.nextPage & kPageNumberMask)) {
+    UnpinPage(log, buffer);
+    ReportIndexDamage(log);
+    return nullptr;
+  }
+  descriptor.freePages = nextFree;
+  if (WriteHeader(log) != 0) {
+    UnpinPage(log, buffer);
+    return nullptr;
+  }
+  std::memset(buffer->data, 0, sizeof buffer->data);
+  return buffer;
+}
+
+int WriteHeader(LogFile* log) {
+  IndexState* state = log->index;
+  unsigned char bytes[kIndexHeaderBytes];
+  EncodeIndexHeader(state->header, bytes);
+  if (SeekIndex(state, 0) != 0) return -1;
+  return WriteIndexBytes(state, bytes, kIndexHeaderBytes);
+}
+
+int GetIndexCounters(const LogFile* log, IndexCounters* counters) {
+  if (!HasIndex(log)) return -1;
+  const IndexState* state = log->index;
+  counters->dataPages = state->header.nextPage & kPageNumberMask;
+  counters->cachePages = state->buffers;
+  counters->usedBuffers = state->usedCount;
+  counters->freeBuffers = state->freeCount;
+  counters->hits = state->hits;
+  counters->requests = state->requests;
+  return 0;
+}
+
+void ClearIndexCounters(LogFile* log) {
+  if (log == nullptr || log->index == nullptr) return;
+  log->index->hits = 0;
+  log->index->requests = 0;
+}
+
+}  // namespace zelb

@@ -1,0 +1,142 @@
+// The index file beside a log: 1024-byte pages, page 0 holding a 76-byte header and every
+// other page a node or row-list page of one of the three call-sign trees. Pages are read and
+// written through a pool of buffers kept most recently used first, with pin counts, written at
+// once (write-through) or at the flush that ends an index change (write-behind).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace zelb {
+
+struct LogFile;
+
+inline constexpr uint32_t kIndexPageBytes = 1024;
+inline constexpr uint32_t kIndexHeaderBytes = 76;
+inline constexpr uint32_t kIndexTreeCount = 3;
+inline constexpr uint32_t kPageNumberMask = 0x00FFFFFF;  // page references carry 24 bits
+inline constexpr char kIndexMagic[8] = {'Z', 'E', 'L', 'B', 'B', 'K', 'I', 'X'};
+inline constexpr char kPageBufferTag[8] = {'B', 'K', 'I', 'X', 'P', 'A', 'G', 'E'};
+
+// OpenIndex modes.
+inline constexpr int INDEX_CREATE = 1;  // create anew and build from the log
+inline constexpr int INDEX_OPEN = 2;    // open the existing file, build when new or unusable
+
+struct TreeDescriptor {
+  uint32_t root = 0;           // 0 = tree empty
+  uint32_t freePages = 0;      // free node pages, linked through their first 4 bytes
+  uint32_t fullRowPages = 0;   // row-list pages with every slot taken
+  uint32_t openRowPages = 0;   // row-list pages with free slots
+};
+
+// The header as it stands in bytes 0..75 of page 0. The two reserved fields keep the state of
+// the log as this program last left it, so that an index that no longer belongs to its log
+// (a crash before the flush, a log replaced by a fresh desktop copy) is rebuilt on open.
+struct IndexHeader {
+  char magic[8] = {};
+  uint64_t logWriteTime = 0;   // bytes 8..15: the log's last-write time
+  uint32_t version = 0;        // bytes 16..19: 4, never read
+  uint32_t nextPage = 0;       // bytes 20..23: pages in the file, page 0 included
+  uint32_t logSize = 0;        // bytes 24..27: the log's size in bytes (low 32 bits)
+  TreeDescriptor trees[kIndexTreeCount];
+};
+
+void EncodeIndexHeader(const IndexHeader& header, unsigned char* bytes);  // 76 bytes
+void DecodeIndexHeader(const unsigned char* bytes, IndexHeader* header);
+
+struct PageBuffer {
+  char leadingTag[8];
+  PageBuffer* next;
+  PageBuffer* prev;
+  uint32_t page;
+  int32_t pinCount;
+  int32_t dirty;
+  unsigned char data[kIndexPageBytes];
+  char trailingTag[8];
+};
+
+// Owned by the LogFile from its first OpenIndex to CloseLogFile. The index is open exactly
+// while `path` is set; the request and hit counters outlive a CloseIndex.
+struct IndexState {
+  PlatformFile* file = nullptr;
+  std::u16string path;
+  IndexHeader header;
+  PageBuffer* usedHead = nullptr;   // most recently used first
+  PageBuffer* usedTail = nullptr;
+  PageBuffer* freePool = nullptr;   // stack through next
+  uint32_t requests = 0;
+  uint32_t hits = 0;
+  uint32_t buffers = 0;             // allocated since the index was opened
+  uint32_t freeCount = 0;
+  uint32_t usedCount = 0;
+  std::vector<PageBuffer*> allBuffers;                  // every allocation, freed on close
+  std::unordered_map<uint32_t, PageBuffer*> usedPages;  // page -> buffer in the used list
+  // The log's size and last-write time after this program's latest write to it; they go into
+  // the header at the next successful flush, once the index matches the log again.
+  bool logStampPending = false;
+  uint64_t pendingLogWriteTime = 0;
+  uint32_t pendingLogSize = 0;
+  bool damaged = false;  // set by ReportIndexDamage; a search that meets damage drops the index
+};
+
+// The log has an open index (its index path is set).
+bool HasIndex(const LogFile* log);
+
+int OpenIndex(LogFile* log, int mode);
+int CloseIndex(LogFile* log);
+// Closes the index and frees its state; CloseLogFile calls it.
+void FreeIndexState(LogFile* log);
+int BuildIndex(LogFile* log);
+// Writes every dirty buffer, then the header when the log was written since the last flush.
+// -1 when a write failed; the index is then closed and emptied so that it is rebuilt.
+int FlushIndex(LogFile* log);
+void DiscardBuffers(LogFile* log);
+// After a failed index change: drops the buffers, empties the file (so that the next open
+// rebuilds it) and closes the index. The log goes on without an index.
+void AbandonIndex(LogFile* log);
+// Called by the log file after each of its writes: remembers the log's new size and time.
+void NoteLogWritten(LogFile* log);
+
+PageBuffer* FetchPage(LogFile* log, uint32_t page);
+void UnpinPage(LogFile* log, PageBuffer* buffer);
+int PageChanged(LogFile* log, PageBuffer* buffer);
+int WritePage(LogFile* log, PageBuffer* buffer);
+int ReadPage(LogFile* log, PageBuffer* buffer);
+// Appends a zeroed page at the end of the file; 0 with its number in *page, or -1.
+int AllocatePage(LogFile* log, uint32_t* page);
+PageBuffer* NewNodePage(LogFile* log, uint32_t tree);
+int WriteHeader(LogFile* log);
+// Puts a buffer in the free pool; -1 after message 9005 when its leading tag is damaged.
+int ReleaseBuffer(LogFile* log, PageBuffer* buffer);
+
+// The numbers of the index information dialog.
+struct IndexCounters {
+  uint32_t dataPages;    // next page of the header
+  uint32_t cachePages;   // buffers allocated
+  uint32_t usedBuffers;
+  uint32_t freeBuffers;
+  uint32_t hits;
+  uint32_t requests;
+};
+int GetIndexCounters(const LogFile* log, IndexCounters* counters);  // -1 when no index
+void ClearIndexCounters(LogFile* log);
+
+// Reports message 9004 (a damaged index), marks the index damaged and returns -1.
+int ReportIndexDamage(LogFile* log);
+
+// Little-endian access to page bytes.
+inline uint32_t Load32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline void Store32(unsigned char* p, uint32_t value) {
+  p[0] = static_cast<unsigned char>(value);
+  p[1] = static_cast<unsigned char>(value >> 8);
+  p[2] = static_cast<unsigned char>(value >> 16);
+  p[3] = static_cast<unsigned char>(value >> 24);
+}
+
+}  // namespace zelb

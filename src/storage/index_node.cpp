@@ -1,0 +1,176 @@
+// Entry layout, key order and safe descent over the index's node pages.
+#include "storage/index_node.h"
+
+#include <algorithm>
+
+#include "storage/log_file.h"
+
+namespace zelb {
+namespace {
+
+int CompareText(const unsigned char* a, uint32_t aLength, const unsigned char* b,
+                uint32_t bLength) {
+  const uint32_t common = std::min(aLength, bLength);
+  for (uint32_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  if (aLength == bLength) return 0;
+  return aLength > bLength ? -1 : 1;  // a text sorts after all of its extensions
+}
+
+uint32_t Pages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
+
+}  // namespace
+
+KeyRef KeyOf(const IndexKey& key) {
+  KeyRef ref;
+  ref.key = key.key;
+  if (key.kind == INDEX_KEY_TEXT && key.text != nullptr) {
+    std::memcpy(ref.text, key.text, std::min<uint32_t>(key.key, kMaxKeyText));
+  }
+  return ref;
+}
+
+KeyRef EntryKeyRef(uint32_t tree, const unsigned char* d, uint32_t i) {
+  KeyRef ref;
+  ref.key = EntryKey(d, i);
+  if (IsTextTree(tree)) std::memcpy(ref.text, EntryText(d, i), 8);
+  return ref;
+}
+
+void SetEntry(uint32_t tree, unsigned char* d, uint32_t i, const KeyRef& key, int32_t value) {
+  Store32(d + kEntriesOffset + 8 * i, key.key);
+  SetEntryValue(d, i, value);
+  if (IsTextTree(tree)) {
+    unsigned char* text = d + kTextsOffset + 8 * i;
+    std::memset(text, 0, 8);
+    std::memcpy(text, key.text, std::min<uint32_t>(key.key, kMaxKeyText));
+  }
+}
+
+void ShiftEntries(uint32_t tree, unsigned char* d, uint32_t from, uint32_t count, int shift) {
+  if (from >= count) return;
+  const uint32_t n = count - from;
+  const uint32_t to = static_cast<uint32_t>(static_cast<int>(from) + shift);
+  std::memmove(d + kEntriesOffset + 8 * to, d + kEntriesOffset + 8 * from, 8 * n);
+  if (IsTextTree(tree)) std::memmove(d + kTextsOffset + 8 * to, d + kTextsOffset + 8 * from, 8 * n);
+}
+
+int CompareKeys(uint32_t tree, const KeyRef& a, const KeyRef& b) {
+  if (IsTextTree(tree)) return CompareText(a.text, a.key, b.text, b.key);
+  if (a.key == b.key) return 0;
+  return a.key < b.key ? -1 : 1;
+}
+
+int CompareWithEntry(uint32_t tree, const unsigned char* d, uint32_t i, const KeyRef& key) {
+  if (IsTextTree(tree)) {
+    const uint32_t length = std::min<uint32_t>(EntryKey(d, i), kMaxKeyText);
+    return CompareText(key.text, key.key, EntryText(d, i), length);
+  }
+  const uint32_t entry = EntryKey(d, i);
+  if (key.key == entry) return 0;
+  return key.key < entry ? -1 : 1;
+}
+
+int FindSlot(uint32_t tree, const unsigned char* d, const KeyRef& key) {
+  const uint32_t count = NodeCount(d);
+  if (count == 0 || CompareWithEntry(tree, d, 0, key) < 0) return -1;
+  int low = 0;
+  int high = static_cast<int>(count) - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const int order = CompareWithEntry(tree, d, static_cast<uint32_t>(middle), key);
+    if (order == 0) return middle;
+    if (order < 0) high = middle - 1;
+    else low = middle + 1;
+  }
+  return high;
+}
+
+bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages) {
+  const uint8_t flags = NodeFlags(d);
+  if (flags != LeafFlags(tree) && flags != NODE_INTERNAL) return false;
+  if (d[10] != TreeCapacity(tree) || NodeCount(d) >= TreeCapacity(tree)) return false;
+  if (NodeNext(d) >= pages || NodePrev(d) >= pages || NodeParent(d) >= pages) return false;
+  const uint32_t count = NodeCount(d);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (IsTextTree(tree) && (EntryKey(d, i) < 1 || EntryKey(d, i) > kMaxKeyText)) return false;
+    if (flags == NODE_INTERNAL) {
+      const auto child = static_cast<uint32_t>(EntryValue(d, i));
+      if (child == 0 || child >= pages) return false;
+    } else if (IsSlotReference(EntryValue(d, i))) {
+      const int32_t reference = EntryValue(d, i);
+      if (ReferenceSlot(reference) == 0 || ReferencePage(reference) == 0 ||
+          ReferencePage(reference) >= pages) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+PageBuffer* FetchSlotPage(LogFile* log, int32_t reference) {
+  const uint32_t page = ReferencePage(reference);
+  const uint32_t slot = ReferenceSlot(reference);
+  if (!IsSlotReference(reference) || (static_cast<uint32_t>(reference) & 0x40000000) != 0 ||
+      slot == 0 || page == 0 || page >= Pages(log)) {
+    ReportIndexDamage(log);
+    return nullptr;
+  }
+  PageBuffer* buffer = FetchPage(log, page);
+  if (buffer == nullptr) return nullptr;
+  if (!SlotInUse(buffer->data, 0) || !SlotInUse(buffer->data, slot)) {
+    UnpinPage(log, buffer);
+    ReportIndexDamage(log);
+    return nullptr;
+  }
+  return buffer;
+}
+
+namespace {
+
+// Fetches a node and checks it, including that it names `parent` as its parent.
+PageBuffer* FetchNode(LogFile* log, uint32_t tree, uint32_t page, uint32_t parent) {
+  PageBuffer* buffer = FetchPage(log, page);
+  if (buffer == nullptr) return nullptr;
+  if (!NodeIsSound(tree, buffer->data, Pages(log)) || NodeParent(buffer->data) != parent) {
+    UnpinPage(log, buffer);
+    ReportIndexDamage(log);
+    return nullptr;
+  }
+  return buffer;
+}
+
+PageBuffer* Descend(LogFile* log, uint32_t tree, const KeyRef* key) {
+  uint32_t page = log->index->header.trees[tree].root;
+  uint32_t parent = 0;
+  for (uint32_t depth = 0; depth < kMaxTreeDepth; ++depth) {
+    PageBuffer* buffer = FetchNode(log, tree, page, parent);
+    if (buffer == nullptr) return nullptr;
+    if (IsLeaf(buffer->data)) return buffer;
+    if (NodeCount(buffer->data) == 0) break;
+    int slot = key == nullptr ? 0 : FindSlot(tree, buffer->data, *key);
+    if (slot < 0) slot = 0;
+    parent = page;
+    page = static_cast<uint32_t>(EntryValue(buffer->data, static_cast<uint32_t>(slot)));
+    UnpinPage(log, buffer);
+  }
+  ReportIndexDamage(log);  // deeper than any tree of 24-bit pages, or an empty inner node
+  return nullptr;
+}
+
+}  // namespace
+
+PageBuffer* DescendToLeaf(LogFile* log, uint32_t tree, const KeyRef& key) {
+  return Descend(log, tree, &key);
+}
+
+PageBuffer* LeftmostLeaf(LogFile* log, uint32_t tree, bool* failed) {
+  *failed = false;
+  if (log->index->header.trees[tree].root == 0) return nullptr;
+  PageBuffer* buffer = Descend(log, tree, nullptr);
+  *failed = buffer == nullptr;
+  return buffer;
+}
+
+}  // namespace zelb

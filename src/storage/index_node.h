@@ -1,0 +1,103 @@
+// Byte layout of the index's node and row-list pages, and the checks that keep a damaged page
+// from sending a walk out of bounds. Used by the tree code only.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "storage/callsign_index.h"
+#include "storage/index_file.h"
+
+namespace zelb {
+
+inline constexpr uint8_t NODE_LEAF_NUMERIC = 0x40;
+inline constexpr uint8_t NODE_LEAF_TEXT = 0x20;
+inline constexpr uint8_t NODE_INTERNAL = 0x01;
+inline constexpr uint32_t kNumericCapacity = 126;
+inline constexpr uint32_t kTextCapacity = 63;
+inline constexpr uint32_t kEntriesOffset = 16;
+inline constexpr uint32_t kTextsOffset = 520;
+inline constexpr uint32_t kMaxKeyText = 7;
+inline constexpr uint32_t kSlotsPerPage = 64;  // slot 0 is the page's own header
+inline constexpr int32_t kEmptyRow = 0x7FFFFFFF;
+inline constexpr uint32_t kSlotReferenceBit = 0x80000000;
+inline constexpr uint32_t kMaxTreeDepth = 32;
+
+inline bool IsTextTree(uint32_t tree) { return tree == 1; }
+inline uint8_t LeafFlags(uint32_t tree) { return IsTextTree(tree) ? NODE_LEAF_TEXT : NODE_LEAF_NUMERIC; }
+inline uint32_t TreeCapacity(uint32_t tree) { return IsTextTree(tree) ? kTextCapacity : kNumericCapacity; }
+
+inline uint32_t NodeNext(const unsigned char* d) { return Load32(d); }
+inline uint32_t NodePrev(const unsigned char* d) { return Load32(d + 4); }
+inline uint8_t NodeFlags(const unsigned char* d) { return d[8]; }
+inline uint32_t NodeCount(const unsigned char* d) { return d[11]; }
+inline uint32_t NodeParent(const unsigned char* d) { return Load32(d + 12); }
+inline void SetNodeNext(unsigned char* d, uint32_t page) { Store32(d, page); }
+inline void SetNodePrev(unsigned char* d, uint32_t page) { Store32(d + 4, page); }
+inline void SetNodeCount(unsigned char* d, uint32_t count) { d[11] = static_cast<unsigned char>(count); }
+inline void SetNodeParent(unsigned char* d, uint32_t page) { Store32(d + 12, page); }
+inline bool IsLeaf(const unsigned char* d) { return NodeFlags(d) != NODE_INTERNAL; }
+
+inline void InitNode(unsigned char* d, uint32_t tree, bool leaf) {
+  std::memset(d, 0, kIndexPageBytes);
+  d[8] = leaf ? LeafFlags(tree) : NODE_INTERNAL;
+  d[10] = static_cast<unsigned char>(TreeCapacity(tree));
+}
+
+inline uint32_t EntryKey(const unsigned char* d, uint32_t i) { return Load32(d + kEntriesOffset + 8 * i); }
+inline int32_t EntryValue(const unsigned char* d, uint32_t i) {
+  return static_cast<int32_t>(Load32(d + kEntriesOffset + 8 * i + 4));
+}
+inline const unsigned char* EntryText(const unsigned char* d, uint32_t i) { return d + kTextsOffset + 8 * i; }
+inline void SetEntryValue(unsigned char* d, uint32_t i, int32_t value) {
+  Store32(d + kEntriesOffset + 8 * i + 4, static_cast<uint32_t>(value));
+}
+
+// A key as the tree code compares it: the packed key, or a text and its length.
+struct KeyRef {
+  uint32_t key = 0;
+  unsigned char text[8] = {};
+};
+
+KeyRef KeyOf(const IndexKey& key);
+KeyRef EntryKeyRef(uint32_t tree, const unsigned char* d, uint32_t i);
+void SetEntry(uint32_t tree, unsigned char* d, uint32_t i, const KeyRef& key, int32_t value);
+// Moves entries [from, count) by `shift` (+1 or -1) positions, texts included.
+void ShiftEntries(uint32_t tree, unsigned char* d, uint32_t from, uint32_t count, int shift);
+// < 0 when `key` sorts before entry i, 0 when equal, > 0 after.
+int CompareWithEntry(uint32_t tree, const unsigned char* d, uint32_t i, const KeyRef& key);
+int CompareKeys(uint32_t tree, const KeyRef& a, const KeyRef& b);
+// The last entry not greater than the key, or -1 when the key sorts before entry 0.
+int FindSlot(uint32_t tree, const unsigned char* d, const KeyRef& key);
+
+// A node page of the tree that can be used safely: known flags, the tree's capacity, fewer
+// entries than the capacity, text lengths 1 to 7, and the parent expected (when given).
+bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages);
+
+inline bool IsSlotReference(int32_t value) { return (static_cast<uint32_t>(value) & kSlotReferenceBit) != 0; }
+inline uint32_t ReferencePage(int32_t value) { return static_cast<uint32_t>(value) & kPageNumberMask; }
+inline uint32_t ReferenceSlot(int32_t value) { return (static_cast<uint32_t>(value) >> 24) & 0x3F; }
+inline int32_t MakeReference(uint32_t page, uint32_t slot) {
+  return static_cast<int32_t>(kSlotReferenceBit | slot << 24 | page);
+}
+inline unsigned char* SlotValues(unsigned char* d, uint32_t slot) { return d + 16 * slot; }
+inline bool SlotInUse(const unsigned char* d, uint32_t slot) {
+  return (d[8 + slot / 8] & (0x80u >> (slot % 8))) != 0;
+}
+inline int32_t SlotValue(const unsigned char* d, uint32_t slot, uint32_t i) {
+  return static_cast<int32_t>(Load32(d + 16 * slot + 4 * i));
+}
+inline void SetSlotValue(unsigned char* d, uint32_t slot, uint32_t i, int32_t value) {
+  Store32(d + 16 * slot + 4 * i, static_cast<uint32_t>(value));
+}
+
+// Fetches the page of a slot reference after checking it: a row-list page whose slot is taken.
+// Null after message 9004 (or a read message).
+PageBuffer* FetchSlotPage(LogFile* log, int32_t reference);
+
+// Descends from the root to the leaf for the key; the leaf comes back pinned.
+PageBuffer* DescendToLeaf(LogFile* log, uint32_t tree, const KeyRef& key);
+// The leftmost leaf of a tree (pinned), or null (an empty tree gives null without a message;
+// *failed tells a failure apart).
+PageBuffer* LeftmostLeaf(LogFile* log, uint32_t tree, bool* failed);
+
+}  // namespace zelb

@@ -1,0 +1,466 @@
+// Insert and remove on the index's B+-trees, and the row-list slots of keys with several rows.
+#include <cstring>
+#include <tuple>
+
+#include "diag/messages.h"
+#include "storage/index_node.h"
+#include "storage/log_file.h"
+
+namespace zelb {
+namespace {
+
+uint32_t Pages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
+
+TreeDescriptor& Tree(LogFile* log, uint32_t tree) { return log->index->header.trees[tree]; }
+
+// Pins a buffer for the length of a scope.
+class Pin {
+ public:
+  Pin(LogFile* log, PageBuffer* buffer) : log_(log), buffer_(buffer) {}
+  ~Pin() { UnpinPage(log_, buffer_); }
+  Pin(const Pin&) = delete;
+  Pin& operator=(const Pin&) = delete;
+  PageBuffer* get() const { return buffer_; }
+  unsigned char* data() const { return buffer_->data; }
+  uint32_t page() const { return buffer_->page; }
+  explicit operator bool() const { return buffer_ != nullptr; }
+
+ private:
+  LogFile* log_;
+  PageBuffer* buffer_;
+};
+
+PageBuffer* FetchSound(LogFile* log, uint32_t tree, uint32_t page) {
+  PageBuffer* buffer = FetchPage(log, page);
+  if (buffer == nullptr) return nullptr;
+  if (!NodeIsSound(tree, buffer->data, Pages(log))) {
+    UnpinPage(log, buffer);
+    ReportIndexDamage(log);
+    return nullptr;
+  }
+  return buffer;
+}
+
+// ---- Row-list slots --------------------------------------------------------------------
+
+// The first slot of the longest run of free slots in the first bitmap byte that has one.
+uint32_t ChooseSlot(const unsigned char* d) {
+  for (uint32_t byte = 0; byte < 8; ++byte) {
+    const unsigned bits = d[8 + byte];
+    if (bits == 0xFF) continue;
+    uint32_t best = 0, bestLength = 0, run = 0;
+    for (uint32_t bit = 0; bit < 8; ++bit) {
+      if ((bits & (0x80u >> bit)) == 0) {
+        ++run;
+        if (run > bestLength) {
+          bestLength = run;
+          best = bit + 1 - run;
+        }
+      } else {
+        run = 0;
+      }
+    }
+    return byte * 8 + best;
+  }
+  return 0;
+}
+
+bool PageFull(const unsigned char* d) {
+  for (uint32_t byte = 0; byte < 8; ++byte) {
+    if (d[8 + byte] != 0xFF) return false;
+  }
+  return true;
+}
+
+bool IsRowListPage(const unsigned char* d) { return SlotInUse(d, 0); }
+
+// Sets the `prev` (offset 4) or `next` (offset 0) link of another page of a list.
+int SetLink(LogFile* log, uint32_t page, uint32_t offset, uint32_t value) {
+  if (page == 0) return 0;
+  PageBuffer* buffer = FetchPage(log, page);
+  if (buffer == nullptr) return -1;
+  Pin pin(log, buffer);
+  if (!IsRowListPage(buffer->data)) return ReportIndexDamage(log);
+  Store32(buffer->data + offset, value);
+  return PageChanged(log, buffer);
+}
+
+// Takes a free slot of the tree; the page comes back pinned with the slot marked.
+PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
+  TreeDescriptor& descriptor = Tree(log, tree);
+  PageBuffer* buffer = nullptr;
+  uint32_t page = descriptor.openRowPages;
+  for (uint32_t steps = 0; page != 0; ++steps) {
+    if (steps > Pages(log)) {
+      ReportIndexDamage(log);
+      return nullptr;
+    }
+    buffer = FetchPage(log, page);
+    if (buffer == nullptr) return nullptr;
+    if (!IsRowListPage(buffer->data)) {
+      UnpinPage(log, buffer);
+      ReportIndexDamage(log);
+      return nullptr;
+    }
+    if (!PageFull(buffer->data)) break;
+    page = Load32(buffer->data);
+    UnpinPage(log, buffer);
+    buffer = nullptr;
+  }
+  if (buffer == nullptr) {
+    buffer = NewNodePage(log, tree);
+    if (buffer == nullptr) return nullptr;
+    buffer->data[8] = 0x80;
+    Store32(buffer->data, descriptor.openRowPages);
+    if (SetLink(log, descriptor.openRowPages, 4, buffer->page) != 0) {
+      UnpinPage(log, buffer);
+      return nullptr;
+    }
+    descriptor.openRowPages = buffer->page;
+    if (WriteHeader(log) != 0) {
+      UnpinPage(log, buffer);
+      return nullptr;
+    }
+  }
+  unsigned char* d = buffer->data;
+  *slot = ChooseSlot(d);
+  d[8 + *slot / 8] = static_cast<unsigned char>(d[8 + *slot / 8] | (0x80u >> (*slot % 8)));
+  for (uint32_t i = 0; i < 4; ++i) SetSlotValue(d, *slot, i, kEmptyRow);
+  if (PageFull(d)) {
+    const uint32_t next = Load32(d);
+    const uint32_t prev = Load32(d + 4);
+    int result = SetLink(log, prev, 0, next);
+    if (result == 0) result = SetLink(log, next, 4, prev);
+    if (prev == 0) descriptor.openRowPages = next;
+    if (result == 0) result = SetLink(log, descriptor.fullRowPages, 4, buffer->page);
+    Store32(d, descriptor.fullRowPages);
+    Store32(d + 4, 0);
+    descriptor.fullRowPages = buffer->page;
+    if (result == 0) result = WriteHeader(log);
+    if (result != 0) {
+      UnpinPage(log, buffer);
+      return nullptr;
+    }
+  }
+  return buffer;
+}
+
+// Adds a row to the key of leaf entry i (the leaf is pinned by the caller).
+int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, int32_t row) {
+  const int32_t value = EntryValue(leaf->data, entry);
+  if (!IsSlotReference(value)) {
+    if (value == row) return 0;  // this row is already there
+    uint32_t slot = 0;
+    PageBuffer* slotPage = TakeSlot(log, tree, &slot);
+    if (slotPage == nullptr) {
+      ReportMessage(9003, SEVERITY_DEBUG);
+      return -1;
+    }
+    Pin pin(log, slotPage);
+    SetSlotValue(slotPage->data, slot, 0, value);
+    SetSlotValue(slotPage->data, slot, 1, row);
+    if (PageChanged(log, slotPage) != 0) return -1;
+    SetEntryValue(leaf->data, entry, MakeReference(slotPage->page, slot));
+    return PageChanged(log, leaf);
+  }
+  // Follow the chain to its last slot; a row already in the chain is not added twice.
+  int32_t reference = value;
+  const uint64_t bound = static_cast<uint64_t>(Pages(log)) * kSlotsPerPage;
+  for (uint64_t steps = 0;; ++steps) {
+    if (steps > bound) return ReportIndexDamage(log);
+    PageBuffer* buffer = FetchSlotPage(log, reference);
+    if (buffer == nullptr) return -1;
+    Pin pin(log, buffer);
+    const uint32_t slot = ReferenceSlot(reference);
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (SlotValue(buffer->data, slot, i) == row) return 0;
+    }
+    const int32_t fourth = SlotValue(buffer->data, slot, 3);
+    if (IsSlotReference(fourth)) {
+      reference = fourth;
+      continue;
+    }
+    if (fourth == kEmptyRow) {
+      for (uint32_t i = 0; i < 4; ++i) {
+        if (SlotValue(buffer->data, slot, i) == kEmptyRow) {
+          SetSlotValue(buffer->data, slot, i, row);
+          break;
+        }
+      }
+      return PageChanged(log, buffer);
+    }
+    uint32_t newSlot = 0;
+    PageBuffer* slotPage = TakeSlot(log, tree, &newSlot);
+    if (slotPage == nullptr) return -1;
+    Pin newPin(log, slotPage);
+    SetSlotValue(slotPage->data, newSlot, 0, fourth);
+    SetSlotValue(slotPage->data, newSlot, 1, row);
+    if (PageChanged(log, slotPage) != 0) return -1;
+    SetSlotValue(buffer->data, slot, 3, MakeReference(slotPage->page, newSlot));
+    return PageChanged(log, buffer);
+  }
+}
+
+// Empties every value of the chain equal to the row.
+int RemoveRowFromChain(LogFile* log, int32_t reference, int32_t row) {
+  const uint64_t bound = static_cast<uint64_t>(Pages(log)) * kSlotsPerPage;
+  for (uint64_t steps = 0;; ++steps) {
+    if (steps > bound) return ReportIndexDamage(log);
+    PageBuffer* buffer = FetchSlotPage(log, reference);
+    if (buffer == nullptr) return -1;
+    Pin pin(log, buffer);
+    const uint32_t slot = ReferenceSlot(reference);
+    bool changed = false;
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (SlotValue(buffer->data, slot, i) == row) {
+        SetSlotValue(buffer->data, slot, i, kEmptyRow);
+        changed = true;
+      }
+    }
+    if (changed && PageChanged(log, buffer) != 0) return -1;
+    const int32_t fourth = SlotValue(buffer->data, slot, 3);
+    if (!IsSlotReference(fourth)) return 0;
+    reference = fourth;
+  }
+}
+
+// ---- Insert ----------------------------------------------------------------------------
+
+int InsertIntoNode(LogFile* log, uint32_t tree, uint32_t page, const KeyRef& key, int32_t value,
+                   int32_t* result, uint32_t depth);
+
+// Entry 0 of a node changed to `key`: the separators naming it, up the path of first
+// children, follow.
+int RaiseFirstKey(LogFile* log, uint32_t tree, uint32_t child, uint32_t parent, const KeyRef& key) {
+  for (uint32_t depth = 0; parent != 0; ++depth) {
+    if (depth > kMaxTreeDepth) return ReportIndexDamage(log);
+    PageBuffer* buffer = FetchSound(log, tree, parent);
+    if (buffer == nullptr) return -1;
+    Pin pin(log, buffer);
+    if (IsLeaf(buffer->data) || NodeCount(buffer->data) == 0 ||
+        static_cast<uint32_t>(EntryValue(buffer->data, 0)) != child) {
+      return ReportIndexDamage(log);
+    }
+    SetEntry(tree, buffer->data, 0, key, EntryValue(buffer->data, 0));
+    if (PageChanged(log, buffer) != 0) return -1;
+    child = parent;
+    parent = NodeParent(buffer->data);
+  }
+  return 0;
+}
+
+int SplitNode(LogFile* log, uint32_t tree, PageBuffer* node, uint32_t depth) {
+  PageBuffer* fresh = NewNodePage(log, tree);
+  if (fresh == nullptr) return -1;
+  Pin freshPin(log, fresh);
+  unsigned char* d = node->data;
+  unsigned char* n = fresh->data;
+  const bool leaf = IsLeaf(d);
+  const uint32_t count = NodeCount(d);
+  const uint32_t half = TreeCapacity(tree) / 2;
+  InitNode(n, tree, leaf);
+  std::memcpy(n + kEntriesOffset, d + kEntriesOffset + 8 * half, 8 * (count - half));
+  if (IsTextTree(tree)) std::memcpy(n + kTextsOffset, d + kTextsOffset + 8 * half, 8 * (count - half));
+  std::memset(d + kEntriesOffset + 8 * half, 0, 8 * (count - half));
+  if (IsTextTree(tree)) std::memset(d + kTextsOffset + 8 * half, 0, 8 * (count - half));
+  SetNodeCount(n, count - half);
+  SetNodeCount(d, half);
+  const uint32_t oldNext = NodeNext(d);
+  SetNodeParent(n, NodeParent(d));
+  SetNodeNext(n, oldNext);
+  SetNodePrev(n, node->page);
+  SetNodeNext(d, fresh->page);
+  if (oldNext != 0) {
+    PageBuffer* next = FetchSound(log, tree, oldNext);
+    if (next == nullptr) return -1;
+    Pin nextPin(log, next);
+    SetNodePrev(next->data, fresh->page);
+    if (PageChanged(log, next) != 0) return -1;
+  }
+  if (!leaf) {
+    for (uint32_t i = 0; i < count - half; ++i) {
+      PageBuffer* child = FetchSound(log, tree, static_cast<uint32_t>(EntryValue(n, i)));
+      if (child == nullptr) return -1;
+      Pin childPin(log, child);
+      SetNodeParent(child->data, fresh->page);
+      if (PageChanged(log, child) != 0) return -1;
+    }
+  }
+  if (NodeParent(d) == 0) {
+    PageBuffer* root = NewNodePage(log, tree);
+    if (root == nullptr) return -1;
+    Pin rootPin(log, root);
+    InitNode(root->data, tree, false);
+    Tree(log, tree).root = root->page;
+    if (WriteHeader(log) != 0) return -1;
+    SetNodeParent(d, root->page);
+    SetNodeParent(n, root->page);
+    if (PageChanged(log, root) != 0) return -1;
+    int32_t ignored = 0;
+    if (InsertIntoNode(log, tree, root->page, EntryKeyRef(tree, d, 0),
+                       static_cast<int32_t>(node->page), &ignored, depth + 1) != 0) {
+      return -1;
+    }
+  }
+  if (PageChanged(log, node) != 0 || PageChanged(log, fresh) != 0) return -1;
+  int32_t ignored = 0;
+  return InsertIntoNode(log, tree, NodeParent(n), EntryKeyRef(tree, n, 0),
+                        static_cast<int32_t>(fresh->page), &ignored, depth + 1);
+}
+
+int InsertIntoNode(LogFile* log, uint32_t tree, uint32_t page, const KeyRef& key, int32_t value,
+                   int32_t* result, uint32_t depth) {
+  if (depth > kMaxTreeDepth) return ReportIndexDamage(log);
+  PageBuffer* buffer = FetchSound(log, tree, page);
+  if (buffer == nullptr) return -1;
+  Pin pin(log, buffer);
+  unsigned char* d = buffer->data;
+  const bool leaf = IsLeaf(d);
+  if (!leaf && value == 0) {
+    ReportMessage(9003, SEVERITY_DEBUG);
+    return -1;
+  }
+  const uint32_t count = NodeCount(d);
+  if (count == 0) {
+    SetEntry(tree, d, 0, key, value);
+    SetNodeCount(d, 1);
+    *result = 1;
+    return PageChanged(log, buffer);
+  }
+  const int slot = FindSlot(tree, d, key);
+  if (slot >= 0 && CompareWithEntry(tree, d, static_cast<uint32_t>(slot), key) == 0) {
+    if (!leaf) return ReportIndexDamage(log);  // separators are unique
+    *result = 2;
+    return AddRowToKey(log, tree, buffer, static_cast<uint32_t>(slot), value);
+  }
+  const auto at = static_cast<uint32_t>(slot + 1);
+  ShiftEntries(tree, d, at, count, 1);
+  SetEntry(tree, d, at, key, value);
+  SetNodeCount(d, count + 1);
+  *result = 1;
+  if (PageChanged(log, buffer) != 0) return -1;
+  if (at == 0 && NodeParent(d) != 0 &&
+      RaiseFirstKey(log, tree, page, NodeParent(d), key) != 0) {
+    return -1;
+  }
+  if (count + 1 == TreeCapacity(tree)) return SplitNode(log, tree, buffer, depth);
+  return 0;
+}
+
+// ---- Remove ----------------------------------------------------------------------------
+
+// The entry of the parent whose separator equals the key, or -1 after message 9004.
+int FindSeparator(LogFile* log, uint32_t tree, const unsigned char* parent, const KeyRef& key) {
+  const int slot = FindSlot(tree, parent, key);
+  if (slot < 0 || CompareWithEntry(tree, parent, static_cast<uint32_t>(slot), key) != 0) {
+    return ReportIndexDamage(log);
+  }
+  return slot;
+}
+
+int RemoveEntry(LogFile* log, uint32_t tree, uint32_t page, uint32_t entry, uint32_t depth) {
+  if (depth > kMaxTreeDepth) return ReportIndexDamage(log);
+  PageBuffer* buffer = FetchSound(log, tree, page);
+  if (buffer == nullptr) return -1;
+  Pin pin(log, buffer);
+  unsigned char* d = buffer->data;
+  const uint32_t count = NodeCount(d);
+  if (entry >= count) return ReportIndexDamage(log);
+  const KeyRef removed = EntryKeyRef(tree, d, entry);
+  ShiftEntries(tree, d, entry + 1, count, -1);
+  SetNodeCount(d, count - 1);
+  if (PageChanged(log, buffer) != 0) return -1;
+  const uint32_t parent = NodeParent(d);
+  if (count - 1 > 0) {
+    if (parent == 0 || entry != 0) return 0;
+    // The node's first key changed: so does its separator, and upward while it is a first one.
+    const KeyRef first = EntryKeyRef(tree, d, 0);
+    uint32_t above = parent;
+    for (uint32_t level = 0; above != 0; ++level) {
+      if (level > kMaxTreeDepth) return ReportIndexDamage(log);
+      PageBuffer* upper = FetchSound(log, tree, above);
+      if (upper == nullptr) return -1;
+      Pin upperPin(log, upper);
+      const int slot = FindSeparator(log, tree, upper->data, removed);
+      if (slot < 0) return -1;
+      SetEntry(tree, upper->data, static_cast<uint32_t>(slot), first,
+               EntryValue(upper->data, static_cast<uint32_t>(slot)));
+      if (PageChanged(log, upper) != 0) return -1;
+      if (slot != 0) break;
+      above = NodeParent(upper->data);
+    }
+    return 0;
+  }
+  // The node is empty: out of its sibling chain, onto the tree's free pages, out of its parent.
+  const uint32_t prev = NodePrev(d);
+  const uint32_t next = NodeNext(d);
+  for (auto [neighbour, offset, link] : {std::tuple{prev, 0u, next}, std::tuple{next, 4u, prev}}) {
+    if (neighbour == 0) continue;
+    PageBuffer* other = FetchSound(log, tree, neighbour);
+    if (other == nullptr) return -1;
+    Pin otherPin(log, other);
+    Store32(other->data + offset, link);
+    if (PageChanged(log, other) != 0) return -1;
+  }
+  TreeDescriptor& descriptor = Tree(log, tree);
+  if (prev == 0 && parent == 0) descriptor.root = next;
+  Store32(d, descriptor.freePages);
+  descriptor.freePages = page;
+  if (PageChanged(log, buffer) != 0 || WriteHeader(log) != 0) return -1;
+  if (parent == 0) return 0;
+  PageBuffer* upper = FetchSound(log, tree, parent);
+  if (upper == nullptr) return -1;
+  int slot = 0;
+  {
+    Pin upperPin(log, upper);
+    slot = FindSeparator(log, tree, upper->data, removed);
+    if (slot < 0) return -1;
+  }
+  return RemoveEntry(log, tree, parent, static_cast<uint32_t>(slot), depth + 1);
+}
+
+}  // namespace
+
+int InsertKey(LogFile* log, IndexKey* key) {
+  if (!HasIndex(log) || key->tree >= kIndexTreeCount) return -1;
+  const uint32_t tree = key->tree;
+  TreeDescriptor& descriptor = Tree(log, tree);
+  if (descriptor.root == 0) {
+    PageBuffer* root = NewNodePage(log, tree);
+    if (root == nullptr) return -1;
+    Pin pin(log, root);
+    InitNode(root->data, tree, true);
+    descriptor.root = root->page;
+    if (WriteHeader(log) != 0) {
+      ReportMessage(9004, SEVERITY_ERROR);
+      return -1;
+    }
+    if (PageChanged(log, root) != 0) return -1;
+  }
+  const KeyRef ref = KeyOf(*key);
+  PageBuffer* leaf = DescendToLeaf(log, tree, ref);
+  if (leaf == nullptr) return -1;
+  const uint32_t page = leaf->page;
+  UnpinPage(log, leaf);
+  key->result = 0;
+  return InsertIntoNode(log, tree, page, ref, key->value, &key->result, 0);
+}
+
+int DeleteKey(LogFile* log, const IndexKey* key) {
+  if (!HasIndex(log) || key->tree >= kIndexTreeCount) return -1;
+  const uint32_t tree = key->tree;
+  if (Tree(log, tree).root == 0) return 0;
+  const KeyRef ref = KeyOf(*key);
+  PageBuffer* leaf = DescendToLeaf(log, tree, ref);
+  if (leaf == nullptr) return -1;
+  Pin pin(log, leaf);
+  const int slot = FindSlot(tree, leaf->data, ref);
+  if (slot < 0 || CompareWithEntry(tree, leaf->data, static_cast<uint32_t>(slot), ref) != 0) return 0;
+  const int32_t value = EntryValue(leaf->data, static_cast<uint32_t>(slot));
+  if (IsSlotReference(value)) return RemoveRowFromChain(log, value, key->value);
+  // A single-row key goes only with its own row: another record's key stays.
+  if (value != key->value) return 0;
+  return RemoveEntry(log, tree, leaf->page, static_cast<uint32_t>(slot), 0);
+}
+
+}  // namespace zelb

@@ -1,0 +1,10 @@
+#include "storage/storage_options.h"
+
+namespace zelb {
+
+StorageOptions& GetStorageOptions() {
+  static StorageOptions options;
+  return options;
+}
+
+}  // namespace zelb
