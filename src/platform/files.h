@@ -24,6 +24,9 @@ struct PlatformFile;  // opaque; one per open handle
 
 // Opens a file; null on failure with the last error set (2, 3, 5, 32, 80, ...). Sharing is
 // checked against every handle this process holds on the same file, as Windows does.
+// Names are case-sensitive, but OpenExisting and OpenAlways take the one entry of the folder
+// whose name differs only in ASCII case when the exact name is missing ("backup.txt" for
+// "BACKUP.TXT"); with two or more such entries the name is missing.
 PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t share,
                        FileDisposition disposition);
 // Reads up to n bytes; *done is 0 at the end of the file (a success). False on failure.

@@ -2,7 +2,8 @@
 // UTF-8 text file in the registry-export format so that users can read and edit it.
 // Key and value names compare without regard to case. A change reaches the file atomically
 // (temporary file, fsync, rename) when the changed key is closed; a file that cannot be parsed
-// is never written over.
+// is never written over. The file is written through the file services, so an injected file
+// fault whose path part matches "registry" reaches it too.
 #pragma once
 #include <cstdint>
 #include <string>

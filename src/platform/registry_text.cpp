@@ -333,22 +333,20 @@ bool ParseRegistryText(std::string_view bytes, RegNode* root, RegParseError* err
       line = joined;
     }
 
-    std::string reason;
     if (line.empty() || line.front() == ';') continue;
+    std::string reason;
+    bool understood = false;
     if (!sawHeader) {
-      if (line == kHeader) {
-        sawHeader = true;
-        continue;
-      }
-      reason = "the first line must be \"Windows Registry Editor Version 5.00\"";
+      understood = sawHeader = line == kHeader;
+      if (!understood) reason = "the first line must be \"Windows Registry Editor Version 5.00\"";
     } else if (line.front() == '[') {
-      ParseKeyLine(line, root, &current, &reason);
+      understood = ParseKeyLine(line, root, &current, &reason);
     } else if (line.front() == '"' || line.front() == '@') {
-      ParseValueLine(line, current, &reason);
+      understood = ParseValueLine(line, current, &reason);
     } else {
       reason = "a line must be a [key], a \"name\"=value, a ; comment or blank";
     }
-    if (!reason.empty()) {
+    if (!understood) {
       error->line = firstLine;
       error->text = SanitizeUtf8(raw);
       error->reason = reason;

@@ -1,0 +1,131 @@
+// Dialog templates in dialog units (a cell is 4 units across and 8 down). Layouts are drawn for
+// a terminal: every control sits on whole cells.
+#include "resources/resources.h"
+
+namespace zelb {
+namespace {
+
+constexpr uint32_t kTab = WS_TABSTOP;
+
+ControlTemplate Static(const char16_t* text, int id, int x, int y, int width, uint32_t style = SS_LEFT) {
+  return {WC_STATIC, text, id, x, y, width, 8, style, 0};
+}
+ControlTemplate Button(const char16_t* text, int id, int x, int y, int width, uint32_t style = BS_PUSHBUTTON) {
+  return {WC_BUTTON, text, id, x, y, width, 8, style | kTab, 0};
+}
+ControlTemplate Edit(int id, int x, int y, int width, uint32_t style) {
+  return {WC_EDIT, u"", id, x, y, width, 8, style | kTab | WS_BORDER, 0};
+}
+ControlTemplate ListBox(int id, int x, int y, int width, int height) {
+  return {WC_LISTBOX, u"", id, x, y, width, height, LBS_NOTIFY | kTab | WS_VSCROLL | WS_BORDER, 0};
+}
+ControlTemplate Group(const char16_t* text, int x, int y, int width, int height) {
+  return {WC_BUTTON, text, -1, x, y, width, height, BS_GROUPBOX, 0};
+}
+ControlTemplate Progress(int id, int x, int y, int width) { return {WC_PROGRESS, u"", id, x, y, width, 8, 0, 0}; }
+
+DialogTemplate About(int id, bool portrait) {
+  const int width = portrait ? 112 : 160;
+  return {id, u"ﾊﾞｰｼﾞｮﾝ情報", 0, 0, width, 48, WS_CAPTION | WS_SYSMENU,
+          {
+              {WC_STATIC, u"", 122, 4, 8, 8, 8, SS_ICON, 0},
+              Static(u"Zelbook for WindowsCE", -1, 16, 8, width - 20),
+              Static(u"Version 1.08", -1, 16, 16, width - 20),
+              Button(u"OK", IDC_OK, width / 2 - 12, 32, 24, BS_DEFPUSHBUTTON),
+          }};
+}
+
+DialogTemplate DisplayItems(int id, bool portrait) {
+  if (portrait) {
+    return {id, u"ログ項目設定", 0, 0, 112, 168, WS_CAPTION | WS_SYSMENU,
+            {
+                Static(u"非表示項目", -1, 4, 0, 60),
+                ListBox(1006, 4, 8, 76, 56),
+                Button(u"↑", 1008, 84, 16, 24),
+                Button(u"↓", 1009, 84, 32, 24),
+                Static(u"表示項目", -1, 4, 64, 60),
+                ListBox(1007, 4, 72, 76, 64),
+                Button(u"↑", 1010, 84, 80, 24),
+                Button(u"↓", 1011, 84, 96, 24),
+                Button(u"CLR", 1012, 84, 112, 24),
+                Button(u"登録", IDC_OK, 16, 144, 32, BS_DEFPUSHBUTTON),
+                Button(u"破棄", IDC_CANCEL, 60, 144, 32),
+            }};
+  }
+  return {id, u"ログ項目設定", 0, 0, 200, 112, WS_CAPTION | WS_SYSMENU,
+          {
+              Static(u"非表示項目", -1, 4, 0, 60),
+              ListBox(1006, 4, 8, 72, 96),
+              Button(u"→", 1008, 80, 24, 20),
+              Button(u"←", 1009, 80, 40, 20),
+              Static(u"表示項目", -1, 104, 0, 60),
+              ListBox(1007, 104, 8, 72, 96),
+              Button(u"↑", 1010, 180, 24, 16),
+              Button(u"↓", 1011, 180, 40, 16),
+              Button(u"CLR", 1012, 80, 64, 20),
+              Button(u"登録", IDC_OK, 176, 72, 20, BS_DEFPUSHBUTTON),
+              Button(u"破棄", IDC_CANCEL, 176, 88, 20),
+          }};
+}
+
+DialogTemplate CallSearch() {
+  return {DIALOG_CALL_SEARCH, u"コールサイン検索", 0, 0, 168, 48, WS_CAPTION | WS_SYSMENU,
+          {
+              Static(u"Call", -1, 4, 0, 16),
+              Edit(1024, 24, 0, 48, ES_UPPERCASE | ES_AUTOHSCROLL),
+              Button(u"完全検索", 1026, 4, 16, 40, BS_DEFPUSHBUTTON),
+              Button(u"部分検索", 1025, 48, 16, 40),
+              Button(u"先頭検索", 1162, 92, 16, 40),
+              Group(u"Option", 80, 0, 84, 8),
+              {WC_BUTTON, u"継続", 1182, 112, 0, 40, 8, BS_AUTOCHECKBOX | kTab, 0},
+              Button(u"Cancel", IDC_CANCEL, 136, 16, 28),
+          }};
+}
+
+DialogTemplate CompactCallSearch() {
+  return {DIALOG_CALL_SEARCH_COMPACT, u"コールサイン検索", 0, 0, 112, 16, WS_CAPTION | WS_SYSMENU,
+          {
+              Edit(1024, 0, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
+              Button(u"完", 1026, 44, 0, 12, BS_DEFPUSHBUTTON),
+              Button(u"部", 1025, 60, 0, 12),
+              Button(u"先", 1162, 76, 0, 12),
+              {WC_BUTTON, u"", 1182, 92, 0, 16, 8, BS_AUTOCHECKBOX | kTab, 0},
+          }};
+}
+
+DialogTemplate ProgressWindow() {
+  return {DIALOG_PROGRESS, u"Create Index", 0, 0, 160, 32, WS_CAPTION,
+          {
+              Static(u"Execute ...", IDC_PROGRESS_TEXT, 4, 0, 152),
+              Progress(IDC_PROGRESS_BAR, 4, 16, 152),
+          }};
+}
+
+DialogTemplate IndexInfo() {
+  const char16_t* labels[] = {u"Data\tPage", u"Cache\tPage", u"Used\tBuff",
+                              u"Free\tBuff", u"HitPG\tBuff", u"ReqPG\tBuff"};
+  const int ids[] = {IDC_INDEX_DATA_PAGES, IDC_INDEX_CACHE_PAGES, IDC_INDEX_USED,
+                     IDC_INDEX_FREE, IDC_INDEX_HITS, IDC_INDEX_REQUESTS};
+  DialogTemplate dialog{DIALOG_INDEX_INFO, u"Index情報", 0, 0, 120, 72, WS_CAPTION | WS_SYSMENU, {}};
+  for (int i = 0; i < 6; ++i) {
+    dialog.controls.push_back(Static(labels[i], -1, 4, i * 8, 48));
+    dialog.controls.push_back(Static(u"0", ids[i], 56, i * 8, 56, SS_RIGHT));
+  }
+  dialog.controls.push_back(Button(u"Clear", IDC_INDEX_CLEAR, 4, 56, 32));
+  dialog.controls.push_back(Button(u"OK", IDC_OK, 44, 56, 32, BS_DEFPUSHBUTTON));
+  dialog.controls.push_back(Button(u"Cancel", IDC_CANCEL, 84, 56, 32));
+  return dialog;
+}
+
+}  // namespace
+
+void RegisterProgramDialogs() {
+  for (const DialogTemplate& dialog :
+       {About(DIALOG_ABOUT, false), About(DIALOG_ABOUT_PORTRAIT, true),
+        DisplayItems(DIALOG_DISPLAY_ITEMS, false), DisplayItems(DIALOG_DISPLAY_ITEMS_PORTRAIT, true),
+        CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo()}) {
+    RegisterDialogTemplate(dialog);
+  }
+}
+
+}  // namespace zelb

@@ -1,0 +1,51 @@
+// The program's resources as data: menus 102 and 104, accelerator table 123 and the dialog
+// templates, numbered as the rest of the program refers to them.
+#pragma once
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+
+namespace zelb {
+
+inline constexpr int MENU_LANDSCAPE = 102;
+inline constexpr int MENU_PORTRAIT = 104;
+inline constexpr int ACCELERATORS_MAIN = 123;
+
+inline constexpr int DIALOG_ABOUT = 101;
+inline constexpr int DIALOG_ABOUT_PORTRAIT = 147;
+inline constexpr int DIALOG_DISPLAY_ITEMS = 106;
+inline constexpr int DIALOG_DISPLAY_ITEMS_PORTRAIT = 148;
+inline constexpr int DIALOG_CALL_SEARCH = 110;
+inline constexpr int DIALOG_CALL_SEARCH_COMPACT = 149;
+inline constexpr int DIALOG_PROGRESS = 137;
+inline constexpr int DIALOG_INDEX_INFO = 155;
+
+// Control ids of the progress window and the index information dialog.
+inline constexpr int IDC_PROGRESS_TEXT = 1029;
+inline constexpr int IDC_PROGRESS_BAR = 1030;
+inline constexpr int IDC_INDEX_DATA_PAGES = 1151;
+inline constexpr int IDC_INDEX_CACHE_PAGES = 1152;
+inline constexpr int IDC_INDEX_USED = 1153;
+inline constexpr int IDC_INDEX_FREE = 1154;
+inline constexpr int IDC_INDEX_HITS = 1155;
+inline constexpr int IDC_INDEX_REQUESTS = 1156;
+inline constexpr int IDC_INDEX_CLEAR = 1157;
+
+// Commands of the main window.
+enum : uint16_t {
+  IDM_NEW_ADD_LOG = 40001, IDM_EXIT = 40002, IDM_ABOUT = 40003, IDM_DISPLAY_ITEMS = 40004,
+  IDM_OPEN_ADD_LOG = 40005, IDM_CALL_SEARCH = 40007, IDM_SHOW_BASE_LIST = 40008,
+  IDM_SHOW_STOCKED = 40009, IDM_SHOW_ALL_ENTRIES = 40010, IDM_ENTRY_1 = 40011,
+  IDM_ENTRY_2 = 40012, IDM_ENTRY_3 = 40013, IDM_REBUILD_INDEX = 40020, IDM_ENTRY_CONTEST = 40021,
+  IDM_NEXT_LIST = 40022, IDM_SETTINGS = 40023, IDM_WC_MARKING = 40024, IDM_REORGANISE = 40026,
+  IDM_CLOSE_ADD_LOG = 40027, IDM_BASE_LOG_OUTPUT = 40028, IDM_DELETE = 40029,
+  IDM_FIRST_ROW = 40030, IDM_LAST_ROW = 40031, IDM_INDEX_INFO = 40032,
+};
+
+const Menu& MainMenu(bool portrait);
+const std::vector<Accelerator>& MainAccelerators();
+// Registers every dialog template with the dialog manager; registering again replaces them.
+void RegisterProgramDialogs();
+
+}  // namespace zelb
