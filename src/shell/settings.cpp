@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "refdata/master_table.h"
 #include "storage/log_file.h"
+#include "storage/storage_options.h"
 
 namespace zelb {
 namespace {
@@ -140,6 +141,14 @@ int FinishSave(KeyHolder* holder, const std::u16string& lastName) {
 
 }  // namespace
 
+void ApplyStorageOptions(const Settings& s) {
+  StorageOptions& options = GetStorageOptions();
+  options.rowCache = s.RowCache;
+  options.defPage = s.DefPage;
+  options.indexWriteBehind = (s.WinFlag & WF_INDEX_CACHE) != 0;
+  options.suffixKeys = (s.WinFlag & WF_SUFFIX_KEYS) != 0;
+}
+
 Settings& GetSettings() {
   if (!g_settings) g_settings.reset(new Settings());
   return *g_settings;
@@ -184,6 +193,7 @@ int LoadSettings() {
   if (opened != ERROR_SUCCESS) {
     holder.key = nullptr;
     ApplyFirstStartDefaults(s);
+    ApplyStorageOptions(s);
     SaveLayout();
     return SaveSettings();
   }
@@ -232,6 +242,8 @@ int LoadSettings() {
   } else {
     s.RowCache = 0;
   }
+
+  ApplyStorageOptions(s);  // the base log opened below builds its row cache from these
 
   std::u16string name;
   if (!ReadName(key, u"BakFile", &name)) {

@@ -131,6 +131,9 @@ int LoadSettings();
 int SaveSettings();
 int SaveLayout();
 
+// Copies the options the storage layer works with (row cache, index buffers, write caching,
+// suffix keys); called after loading and after the settings dialog.
+void ApplyStorageOptions(const Settings& settings);
 // Recomputes ShownColumnCount and ColumnOrder from Columns.
 void RebuildColumnOrder(Settings& settings);
 // The path of the loaded master file, or empty; the master-file code fills it in.

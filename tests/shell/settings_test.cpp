@@ -267,3 +267,25 @@ TEST_F(SettingsTest, AMangledRegistryFileIsReportedAndKept) {
 
 }  // namespace
 }  // namespace zelb
+
+namespace zelb {
+namespace {
+
+TEST_F(SettingsTest, TheBaseLogGetsItsRowCacheFromTheSettings) {
+  test::TempDir dir;
+  test::WriteBytes(dir.File("BACKUP.TXT"), std::string(202 * 3, ' '));
+  FirstStart();
+  SetText(u"BakFile", dir.WideFile("BACKUP.TXT"));
+  for (uint32_t winFlag : {WF_ROW_CACHE, 0u}) {
+    SetDword(u"WinFlag", winFlag);
+    ResetSettingsForTests();
+    ASSERT_EQ(LoadSettings(), 0);
+    ASSERT_NE(GetSettings().BaseLog, nullptr);
+    EXPECT_EQ(GetSettings().BaseLog->rowCache != nullptr, winFlag != 0);
+    CloseLogFile(GetSettings().BaseLog);
+    GetSettings().BaseLog = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace zelb
