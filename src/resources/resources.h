@@ -20,6 +20,9 @@ inline constexpr int DIALOG_CALL_SEARCH = 110;
 inline constexpr int DIALOG_CALL_SEARCH_COMPACT = 149;
 inline constexpr int DIALOG_PROGRESS = 137;
 inline constexpr int DIALOG_INDEX_INFO = 155;
+// Shows one record read-only, field by field (the value of field n has id IDC_RECORD_FIELD + n).
+inline constexpr int DIALOG_RECORD_VIEW = 9101;
+inline constexpr int IDC_RECORD_FIELD = 9200;
 
 // Control ids of the progress window and the index information dialog.
 inline constexpr int IDC_PROGRESS_TEXT = 1029;

@@ -14,6 +14,7 @@ struct IndexContents {
   std::string error;                                     // empty when the file is sound
   std::map<uint32_t, std::vector<int32_t>> keys[3];      // trees 0 and 2 (rows, chain order)
   std::map<std::string, std::vector<int32_t>> texts;     // tree 1
+  std::vector<std::string> textOrder;                     // tree 1's keys as the leaves hold them
   uint32_t pages = 0;
   uint32_t roots[3] = {};
   uint32_t freePages[3] = {};
@@ -146,6 +147,7 @@ inline IndexContents CheckIndexFile(const std::string& f) {
           haveLast = true;
           lastKey = key;
           lastText = keyText;
+          if (text) out.textOrder.push_back(keyText);
           std::vector<int32_t> rows;
           if (value >= 0) {
             if (value == 0x7FFFFFFF) return fail("empty single row");

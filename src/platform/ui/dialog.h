@@ -34,16 +34,31 @@ using DialogProc = intptr_t (*)(HWND dialog, uint32_t message, WPARAM wParam, LP
 
 enum : int { IDC_OK = 1, IDC_CANCEL = 2 };  // the command ids of Enter and Esc
 enum : uint32_t { DM_GETDEFID = WM_USER + 0, DM_SETDEFID = WM_USER + 1 };
+// DM_GETDEFID answers MAKEWPARAM(id, DC_HASDEFID), or 0 when there is no default button.
+inline constexpr uint16_t DC_HASDEFID = 0x534B;
+// The class of every dialog window. A dialog whose template has WS_CHILD (a page) gets
+// WS_EX_CONTROLPARENT, so the outer dialog's keyboard handling reaches its controls.
+inline constexpr const char16_t* WC_DIALOG = u"#32770";
 
 void RegisterDialogTemplate(const DialogTemplate& dialogTemplate);
 const DialogTemplate* FindDialogTemplate(int id);
 
 // Modeless: creates the dialog and its controls, sends WM_INITDIALOG (a nonzero answer puts the
-// focus on the first tab-stop control) and returns it; null on failure.
+// focus on the first tab-stop control) and returns it; null on failure. The dialog is shown (and
+// activated) only when the template's style has WS_VISIBLE. Positions are relative to the
+// owner's client area (the parent's for a page); a top-level dialog is kept on the screen.
 HWND CreateDialogFrom(int templateId, HWND owner, DialogProc procedure, LPARAM param = 0);
 // Modal: disables the owner, runs a nested loop until EndDialog, and returns its result;
-// -1 when the dialog could not be created.
+// -1 when the dialog could not be created. The loop offers messages only to this dialog's
+// IsDialogMessage, then translates and dispatches them (other windows keep working). A quit
+// message, or the end of headless input, ends it with IDC_CANCEL (the quit is posted again).
 intptr_t DialogBox(int templateId, HWND owner, DialogProc procedure, LPARAM param = 0);
+// The same from a template that is not registered (message boxes, file dialogs).
+HWND CreateDialogIndirect(const DialogTemplate& dialogTemplate, HWND owner, DialogProc procedure,
+                          LPARAM param = 0);
+intptr_t DialogBoxIndirect(const DialogTemplate& dialogTemplate, HWND owner, DialogProc procedure,
+                           LPARAM param = 0);
+// Ends a modal dialog's loop with `result`; a modeless dialog is hidden (its owner destroys it).
 bool EndDialog(HWND dialog, intptr_t result);
 // The dialog manager: Tab/Shift+Tab, Enter, Esc, arrows in radio groups, Alt+mnemonics.
 // True when the message belonged to the dialog (it has then been handled).
@@ -59,6 +74,8 @@ LRESULT SendDlgItemMessage(HWND dialog, int id, uint32_t message, WPARAM wParam 
 bool CheckDlgButton(HWND dialog, int id, bool checked);
 bool IsDlgButtonChecked(HWND dialog, int id);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, bool previous);
+// The next or previous control of `control`'s group (WS_GROUP starts a group), wrapping.
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, bool previous);
 
 // ---- Common dialogs -------------------------------------------------------------------------
 struct FileDialogRequest {
@@ -72,10 +89,17 @@ struct FileDialogRequest {
 };
 bool GetOpenFileName(FileDialogRequest* request);  // false when cancelled
 bool GetSaveFileName(FileDialogRequest* request);
-// Headless: the next file dialog returns this path (or is cancelled when empty), and every
-// dialog is recorded.
+// Headless: the next file dialog returns this path (or is cancelled when empty or when nothing
+// is queued), and every dialog is recorded as it was asked. The default extension is appended
+// to an answer without one, as for a typed name.
 void QueueFileDialogAnswer(const std::u16string& path);
 const std::vector<FileDialogRequest>& RecordedFileDialogs();
+void ClearRecordedFileDialogs();  // also empties the answer queue
+// True: message boxes and file dialogs are modal dialogs built from the controls (a front end is
+// attached and RegisterControlClasses has run). False (the default, and tests): message boxes
+// use the recording presenter of message_box.h and file dialogs the queued answers above.
+void SetInteractiveDialogs(bool interactive);
+bool InteractiveDialogs();
 
 // ---- Input method ---------------------------------------------------------------------------
 void SetInputMethodOpen(HWND window, bool open);

@@ -162,12 +162,18 @@ struct Message {
 };
 // Waits for the next message (the front end supplies input while the queue is empty); false on
 // WM_QUIT. Posted messages come before input; WM_QUIT only when nothing else is queued.
+// Without an idle handler, or when the handler supplied nothing, an empty queue also gives false,
+// with message->message WM_NULL (WM_QUIT, wParam the exit code, for a real quit): headless runs
+// end when their input does instead of waiting for ever.
 bool GetMessage(Message* message);
-// Like GetMessage without waiting for input: false when nothing is queued.
+// Like GetMessage without waiting for input: false when nothing is queued. WM_QUIT stays queued
+// for GetMessage.
 bool PeekMessage(Message* message);
+bool HasQueuedMessages();  // posted or input messages waiting (WM_QUIT not counted)
 bool TranslateMessage(const Message& message);  // key down -> WM_CHAR / WM_SYSCHAR posted
 LRESULT DispatchMessage(const Message& message);
-// Lets queued messages run while a long pass keeps the loop busy, and repaints.
+// Lets posted messages run while a long pass keeps the loop busy, and repaints. Input stays
+// queued: a key pressed during the pass must not start a command inside it.
 void PumpPendingMessages();
 
 // ---- Properties ----------------------------------------------------------------------------
@@ -185,15 +191,19 @@ HWND GetOwner(HWND window);
 std::vector<HWND> GetChildren(HWND window);  // in creation (z) order
 std::vector<HWND> GetTopLevelWindows();      // bottom to top
 HWND FindWindowByClass(const std::u16string& className);
+HWND GetTopLevelWindow(HWND window);  // the window itself when it is top-level
 // Per-window value slots for procedures (like window longs).
 void SetWindowData(HWND window, int slot, intptr_t value);
 intptr_t GetWindowData(HWND window, int slot);
 
+// Both return the previous state (was visible; was disabled), as their Windows namesakes do.
 bool ShowWindow(HWND window, bool show);
 bool IsWindowVisible(HWND window);  // visible itself and every ancestor
 bool EnableWindow(HWND window, bool enable);
 bool IsWindowEnabled(HWND window);
 bool MoveWindow(HWND window, int x, int y, int width, int height);
+// A top-level window with WS_CAPTION or WS_BORDER draws a frame of one cell on every side (the
+// caption in the top row); its client area lies inside it. Children have no frame.
 Rect GetClientRect(HWND window);  // (0, 0, width, height)
 Rect GetWindowRect(HWND window);  // in screen coordinates
 Point ClientToScreen(HWND window, Point point);
@@ -203,6 +213,12 @@ HWND GetFocus();
 bool SetForegroundWindow(HWND window);  // activates the top-level window and raises it
 HWND GetActiveWindow();
 void InvalidateWindow(HWND window);     // the front end redraws; headless no-op
+// Repaints at once (a progress window during a long pass): calls the front end's repaint hook.
+void UpdateWindow(HWND window);
+using RepaintHandler = void (*)();
+void SetRepaintHandler(RepaintHandler handler);
+// The deepest visible, enabled window under a screen point, in the topmost top-level window.
+HWND WindowFromPoint(Point screenPoint);
 
 // Key state as of the input message being handled: high bit set while the key is down.
 int16_t GetKeyState(uint32_t virtualKey);
@@ -220,7 +236,8 @@ void InjectWheel(int x, int y, int notches);
 void SetScreenSize(int width, int height);
 Rect GetScreenRect();
 // The front end's hook: called when GetMessage finds the queue empty; it must inject input
-// (or post WM_QUIT). Headless tests leave it unset and drive the queue themselves.
+// (or post WM_QUIT). When it returns with the queue still empty, GetMessage gives false
+// (WM_NULL). Headless tests leave it unset or script it (frontend/headless).
 using IdleHandler = void (*)();
 void SetIdleHandler(IdleHandler handler);
 

@@ -1,0 +1,58 @@
+// What the benchmark programs share: the synthetic logs in one temporary folder, the call
+// signs and texts they look up, the SQLite copy of a log, and the process's resident memory.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "storage/qso_record.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zelb::bench {
+
+inline constexpr uint32_t kLogSeed = 1;
+inline constexpr size_t kLookupBatch = 256;  // calls per look-up iteration
+inline constexpr size_t kSearchBatch = 8;    // texts per search iteration
+
+// The folder holding every file of a run: $ZELB_BENCH_DIR when set (kept, so that a second
+// program reuses the logs), otherwise a fresh folder under $TMPDIR that is removed at exit.
+const std::string& BenchDir();
+
+struct LogSet {
+  uint32_t records = 0;
+  std::string logPath;                     // the log, written once
+  std::vector<std::string> existing;       // distinct calls of the log, in a fixed random order
+  std::vector<std::string> absent;         // calls of the same shapes that the log lacks
+  std::vector<std::string> beginsTexts;    // first three characters of existing calls
+  std::vector<std::string> containsTexts;  // last three characters of existing calls
+};
+
+// Writes the log of `records` records (and its list of texts) on first use; later calls and
+// later programs with the same folder reuse the files.
+const LogSet& EnsureLog(uint32_t records);
+
+std::string PathOf(const std::string& name);  // a file in the bench folder
+
+// The log's records into a new SQLite database: one transaction of prepared inserts, then the
+// index on the call. Deletes an existing file first. 0, or -1 after printing the error.
+int LoadSqlite(const std::string& logPath, const std::string& dbPath);
+sqlite3* OpenSqlite(const std::string& dbPath);  // read-only; exits on failure
+
+// Reads all columns of the current row back into the record's fixed-width layout, as a
+// program using SQLite as its log store would have to.
+void SqliteRowToRecord(sqlite3_stmt* statement, QsoRecord* record);
+
+// VmRSS and VmHWM of this process in KiB (from /proc/self/status).
+long ResidentKiB();
+long PeakResidentKiB();
+
+// Prints each message box of the storage layer to stderr, so that failures show in the output.
+void PrintMessageBoxes();
+
+std::string ReadWholeFile(const std::string& path);
+bool SameFileBytes(const std::string& a, const std::string& b);
+void CopyFile(const std::string& from, const std::string& to);
+
+}  // namespace zelb::bench

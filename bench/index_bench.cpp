@@ -1,0 +1,468 @@
+// The call-sign index against SQLite holding the same records with an index on the call:
+// worked-before look-ups, contains and begins-with searches, and the index build, on synthetic
+// logs of several sizes. Ends with a table of the times and their ratios to SQLite.
+//
+// Environment: ZELB_BENCH_SIZES (comma list, default 10000,100000,1000000), ZELB_BENCH_DIR.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench_common.h"
+#include "platform/files.h"
+#include "storage/callsign_index.h"
+#include "storage/index_file.h"
+#include "storage/log_file.h"
+#include "storage/row_list.h"
+#include "storage/storage_options.h"
+
+namespace zelb::bench {
+namespace {
+namespace fs = std::filesystem;
+
+struct IndexConfig {
+  uint32_t defPage = 0;
+  bool writeBehind = false;
+  std::string name;  // "" for the default settings
+};
+
+const IndexConfig kDefaultConfig{0, false, ""};
+const IndexConfig kPoolConfig{256, false, "dp256"};
+
+void ApplyConfig(const IndexConfig& config) {
+  StorageOptions& options = GetStorageOptions();
+  options = StorageOptions{};
+  options.defPage = config.defPage;
+  options.indexWriteBehind = config.writeBehind;
+}
+
+// One log open with its index at a time; switching size or settings closes the previous one.
+struct OpenIndexedLog {
+  LogFile* log = nullptr;
+  uint32_t records = 0;
+  std::string config;
+};
+
+LogFile* AcquireIndexedLog(uint32_t records, const IndexConfig& config) {
+  static OpenIndexedLog current;
+  if (current.log != nullptr && current.records == records && current.config == config.name) {
+    return current.log;
+  }
+  if (current.log != nullptr) CloseLogFile(current.log);
+  current = {};
+  const LogSet& set = EnsureLog(records);
+  ApplyConfig(config);
+  LogFile* log = OpenLogFile(PathFromUtf8(set.logPath));
+  // Mode 2 builds the index on first use and reuses it after.
+  if (log == nullptr || OpenIndex(log, INDEX_OPEN) != 0 || !HasIndex(log)) {
+    std::fprintf(stderr, "cannot open %s with its index\n", set.logPath.c_str());
+    std::exit(1);
+  }
+  current = {log, records, config.name};
+  return log;
+}
+
+struct SqliteSet {
+  sqlite3* db = nullptr;
+  sqlite3* caseSensitiveDb = nullptr;  // LIKE 'X%' may then use the index
+  sqlite3_stmt* lookup = nullptr;
+  sqlite3_stmt* likeIds = nullptr;
+  sqlite3_stmt* likeRecords = nullptr;
+  sqlite3_stmt* prefixIds = nullptr;
+  uint32_t records = 0;
+};
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  return statement;
+}
+
+bool SqliteComplete(const std::string& path, uint32_t records) {
+  if (!fs::exists(path)) return false;
+  sqlite3* db = OpenSqlite(path);
+  sqlite3_stmt* count = nullptr;
+  bool whole = false;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM qso INDEXED BY qso_call", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW) {
+    whole = sqlite3_column_int64(count, 0) == records;
+  }
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return whole;
+}
+
+SqliteSet& AcquireSqlite(uint32_t records) {
+  static SqliteSet current;
+  if (current.db != nullptr && current.records == records) return current;
+  if (current.db != nullptr) {
+    for (sqlite3_stmt* statement : {current.lookup, current.likeIds, current.likeRecords, current.prefixIds}) {
+      sqlite3_finalize(statement);
+    }
+    sqlite3_close(current.db);
+    sqlite3_close(current.caseSensitiveDb);
+    current = {};
+  }
+  const LogSet& set = EnsureLog(records);
+  const std::string path = PathOf("log_" + std::to_string(records) + ".sqlite");
+  if (!SqliteComplete(path, records) && LoadSqlite(set.logPath, path) != 0) std::exit(1);
+  current.records = records;
+  current.db = OpenSqlite(path);
+  current.caseSensitiveDb = OpenSqlite(path);
+  sqlite3_exec(current.caseSensitiveDb, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+  current.lookup = Prepare(current.db, "SELECT * FROM qso WHERE call = ?");
+  current.likeIds = Prepare(current.db, "SELECT id FROM qso WHERE call LIKE ?");
+  current.likeRecords = Prepare(current.db, "SELECT * FROM qso WHERE call LIKE ?");
+  current.prefixIds = Prepare(current.caseSensitiveDb, "SELECT id FROM qso WHERE call LIKE ?");
+  return current;
+}
+
+// ---- look-ups ---------------------------------------------------------------------------
+
+// Every iteration looks up the whole sample, so that each engine does the same work.
+void IndexLookup(benchmark::State& state, uint32_t records, bool existing, IndexConfig config) {
+  const LogSet& set = EnsureLog(records);
+  LogFile* log = AcquireIndexedLog(records, config);
+  const auto& calls = existing ? set.existing : set.absent;
+  QsoRecord record;
+  uint64_t rows = 0;
+  uint64_t check = 0;
+  for (auto _ : state) {
+    for (const std::string& call : calls) {
+      RowList* list = FindCallSign(log, call.c_str());
+      for (const RowList* block = list; block != nullptr; block = block->next) {
+        for (uint32_t i = 0; i < block->count; ++i) {
+          if (GetRecord(log, static_cast<uint32_t>(block->rows[i]), &record) != 0) std::exit(1);
+          check += static_cast<unsigned char>(record.bytes[FIELD_DATE.offset + 5]);
+          ++rows;
+        }
+      }
+      FreeRowList(list);
+    }
+  }
+  benchmark::DoNotOptimize(check);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * calls.size()));
+  state.counters["rows_per_call"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * calls.size());
+}
+
+void SqliteLookup(benchmark::State& state, uint32_t records, bool existing) {
+  const LogSet& set = EnsureLog(records);
+  SqliteSet& sql = AcquireSqlite(records);
+  const auto& calls = existing ? set.existing : set.absent;
+  QsoRecord record;
+  uint64_t rows = 0;
+  uint64_t check = 0;
+  for (auto _ : state) {
+    for (const std::string& call : calls) {
+      sqlite3_bind_text(sql.lookup, 1, call.data(), static_cast<int>(call.size()), SQLITE_STATIC);
+      while (sqlite3_step(sql.lookup) == SQLITE_ROW) {
+        SqliteRowToRecord(sql.lookup, &record);
+        check += static_cast<unsigned char>(record.bytes[FIELD_DATE.offset + 5]);
+        ++rows;
+      }
+      sqlite3_reset(sql.lookup);
+    }
+  }
+  benchmark::DoNotOptimize(check);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * calls.size()));
+  state.counters["rows_per_call"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * calls.size());
+}
+
+// ---- partial searches -------------------------------------------------------------------
+
+std::vector<std::string> SearchTexts(const LogSet& set, int mode) {
+  const auto& all = mode == SEARCH_CALL_CONTAINS ? set.containsTexts : set.beginsTexts;
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(kSearchBatch, all.size()))};
+}
+
+// `readRecords`: also read every record found (GetRecord), as the list of results does.
+void IndexSearch(benchmark::State& state, uint32_t records, int mode, bool readRecords, IndexConfig config) {
+  const LogSet& set = EnsureLog(records);
+  LogFile* log = AcquireIndexedLog(records, config);
+  const std::vector<std::string> texts = SearchTexts(set, mode);
+  QsoRecord record;
+  uint64_t rows = 0;
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      RowList* list = SearchCallSigns(mode, log, text.c_str());
+      if (readRecords) {
+        for (const RowList* block = list; block != nullptr; block = block->next) {
+          for (uint32_t i = 0; i < block->count; ++i) {
+            if (GetRecord(log, static_cast<uint32_t>(block->rows[i]), &record) != 0) std::exit(1);
+          }
+        }
+      }
+      rows += RowListCount(list);
+      FreeRowList(list);
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
+  state.counters["rows_per_search"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * texts.size());
+}
+
+enum class SqlSearch { Ids, Records, IdsCaseSensitive };
+
+void SqliteSearch(benchmark::State& state, uint32_t records, int mode, SqlSearch kind) {
+  const LogSet& set = EnsureLog(records);
+  SqliteSet& sql = AcquireSqlite(records);
+  const std::vector<std::string> texts = SearchTexts(set, mode);
+  sqlite3_stmt* statement = kind == SqlSearch::Ids ? sql.likeIds
+                            : kind == SqlSearch::Records ? sql.likeRecords : sql.prefixIds;
+  QsoRecord record;
+  uint64_t rows = 0;
+  int64_t check = 0;
+  for (auto _ : state) {
+    for (const std::string& text : texts) {
+      const std::string pattern = (mode == SEARCH_CALL_CONTAINS ? "%" : "") + text + "%";
+      sqlite3_bind_text(statement, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        if (kind == SqlSearch::Records) SqliteRowToRecord(statement, &record);
+        else check += sqlite3_column_int64(statement, 0);
+        ++rows;
+      }
+      sqlite3_reset(statement);
+    }
+  }
+  benchmark::DoNotOptimize(check);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
+  state.counters["rows_per_search"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * texts.size());
+}
+
+// ---- builds -----------------------------------------------------------------------------
+
+// A copy of the log under another name, so that its index file is not the one the look-ups use
+// (a hard link would not do: the log is open there, and sharing is checked per file).
+std::string BuildLogPath(uint32_t records) {
+  const LogSet& set = EnsureLog(records);
+  const std::string path = PathOf("build_" + std::to_string(records) + ".txt");
+  std::error_code error;
+  if (fs::file_size(path, error) != fs::file_size(set.logPath) || error) CopyFile(set.logPath, path);
+  return path;
+}
+
+std::string IndexPathOf(const std::string& logPath) {
+  return logPath.substr(0, logPath.size() - 3) + "ZBI";
+}
+
+void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config) {
+  const std::string logPath = BuildLogPath(records);
+  const std::string indexPath = IndexPathOf(logPath);
+  const std::string reference = PathOf("build_" + std::to_string(records) + "_default.ZBI");
+  IndexCounters counters{};
+  for (auto _ : state) {
+    ApplyConfig(config);
+    LogFile* log = OpenLogFile(PathFromUtf8(logPath));
+    if (log == nullptr) std::exit(1);
+    const auto start = std::chrono::steady_clock::now();
+    const int result = OpenIndex(log, INDEX_CREATE);
+    const auto end = std::chrono::steady_clock::now();
+    if (result != 0 || !HasIndex(log)) {
+      state.SkipWithError("index build failed");
+      CloseLogFile(log);
+      break;
+    }
+    GetIndexCounters(log, &counters);
+    CloseLogFile(log);
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  ApplyConfig(kDefaultConfig);
+  if (config.name.empty()) CopyFile(indexPath, reference);
+  // 1 when the file is byte for byte the one the default settings build.
+  state.counters["same_bytes"] = fs::exists(reference) && SameFileBytes(indexPath, reference) ? 1 : 0;
+  state.counters["pages"] = counters.dataPages;
+  state.counters["buffers"] = counters.cachePages;
+}
+
+void SqliteBuild(benchmark::State& state, uint32_t records) {
+  const LogSet& set = EnsureLog(records);
+  const std::string path = PathOf("build_" + std::to_string(records) + ".sqlite");
+  for (auto _ : state) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    const auto start = std::chrono::steady_clock::now();
+    const int result = LoadSqlite(set.logPath, path);
+    const auto end = std::chrono::steady_clock::now();
+    if (result != 0) {
+      state.SkipWithError("sqlite load failed");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+// ---- registration -----------------------------------------------------------------------
+
+std::vector<uint32_t> Sizes() {
+  const char* text = std::getenv("ZELB_BENCH_SIZES");
+  std::string list = text != nullptr && *text != '\0' ? text : "10000,100000,1000000";
+  std::vector<uint32_t> sizes;
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
+  return sizes;
+}
+
+const std::vector<IndexConfig> kBuildConfigs = {
+    kDefaultConfig,          {0, true, "dp0_wb"},      {64, true, "dp64_wb"},
+    {256, true, "dp256_wb"}, {1024, true, "dp1024_wb"}, {1024, false, "dp1024_wt"},
+};
+
+std::string Name(const std::string& task, uint32_t records, const std::string& engine) {
+  return task + "/" + std::to_string(records) + "/" + engine;
+}
+
+std::string EngineName(const IndexConfig& config) {
+  return config.name.empty() ? "index" : "index_" + config.name;
+}
+
+void RegisterAll() {
+  for (const uint32_t records : Sizes()) {
+    const bool large = records >= 1000000;
+    for (const bool existing : {true, false}) {
+      const std::string task = existing ? "lookup_existing" : "lookup_absent";
+      for (const IndexConfig& config : {kDefaultConfig, kPoolConfig}) {
+        benchmark::RegisterBenchmark(Name(task, records, EngineName(config)).c_str(), IndexLookup, records,
+                                     existing, config)
+            ->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly();
+      }
+      benchmark::RegisterBenchmark(Name(task, records, "sqlite").c_str(), SqliteLookup, records, existing)
+          ->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly();
+    }
+    for (const int mode : {SEARCH_CALL_CONTAINS, SEARCH_CALL_BEGINS}) {
+      const std::string base = mode == SEARCH_CALL_CONTAINS ? "contains" : "begins";
+      for (const bool readRecords : {false, true}) {
+        const std::string task = base + (readRecords ? "_records" : "_ids");
+        for (const IndexConfig& config : {kDefaultConfig, kPoolConfig}) {
+          benchmark::RegisterBenchmark(Name(task, records, EngineName(config)).c_str(), IndexSearch, records, mode,
+                                       readRecords, config)
+              ->Unit(benchmark::kMillisecond)->MinTime(large ? 0.5 : 0.2)->Repetitions(3)->ReportAggregatesOnly();
+        }
+        benchmark::RegisterBenchmark(Name(task, records, "sqlite").c_str(), SqliteSearch, records, mode,
+                                     readRecords ? SqlSearch::Records : SqlSearch::Ids)
+            ->Unit(benchmark::kMillisecond)->MinTime(large ? 0.5 : 0.2)->Repetitions(large ? 1 : 3)
+            ->ReportAggregatesOnly();
+      }
+      if (mode == SEARCH_CALL_BEGINS) {
+        benchmark::RegisterBenchmark(Name(base + "_ids", records, "sqlite_cslike").c_str(), SqliteSearch, records,
+                                     mode, SqlSearch::IdsCaseSensitive)
+            ->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(3)->ReportAggregatesOnly();
+      }
+    }
+    const int buildIterations = records >= 1000000 ? 1 : records >= 100000 ? 2 : 5;
+    const int buildRepetitions = records >= 1000000 ? 1 : 3;
+    for (const IndexConfig& config : kBuildConfigs) {
+      benchmark::RegisterBenchmark(Name("build", records, EngineName(config)).c_str(), IndexBuild, records, config)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
+          ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
+    }
+    benchmark::RegisterBenchmark(Name("build", records, "sqlite").c_str(), SqliteBuild, records)
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
+        ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
+  }
+}
+
+// ---- the summary table ------------------------------------------------------------------
+
+struct Result {
+  double seconds = 0;  // per iteration
+  std::map<std::string, double> counters;
+};
+
+// Keeps the median of repeated runs (or the single run) of every benchmark for the table.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, Result> results;
+  std::vector<std::string> order;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!single && !median) continue;
+      const std::string name = run.run_name.str();
+      Result result;
+      result.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      for (const auto& [key, counter] : run.counters) result.counters[key] = counter.value;
+      if (!results.contains(name)) order.push_back(name);
+      results[name] = result;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  if (seconds >= 1) std::snprintf(text, sizeof text, "%.2f s", seconds);
+  else if (seconds >= 1e-3) std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+  else std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+  return text;
+}
+
+void PrintSummary(const CollectingReporter& reporter) {
+  std::printf("\n%-22s %9s %-18s %12s %12s %8s  %s\n", "task", "records", "engine", "time/iter",
+              "sqlite", "ratio", "notes");
+  for (const std::string& name : reporter.order) {
+    // name: task/records/engine, with any "/repeats:N" and the like after it
+    std::stringstream in(name);
+    std::string task, records, engine;
+    std::getline(in, task, '/');
+    std::getline(in, records, '/');
+    std::getline(in, engine, '/');
+    if (engine.rfind("sqlite", 0) == 0) continue;
+    const std::string sqliteName = task + "/" + records + "/sqlite";
+    const Result& result = reporter.results.at(name);
+    std::string notes;
+    for (const auto& [key, value] : result.counters) {
+      char item[64];
+      std::snprintf(item, sizeof item, "%s=%.4g ", key.c_str(), value);
+      notes += item;
+    }
+    auto match = std::find_if(reporter.results.begin(), reporter.results.end(), [&](const auto& entry) {
+      return entry.first.rfind(sqliteName + "/", 0) == 0 || entry.first == sqliteName;
+    });
+    if (match == reporter.results.end()) {
+      std::printf("%-22s %9s %-18s %12s %12s %8s  %s\n", task.c_str(), records.c_str(), engine.c_str(),
+                  FormatSeconds(result.seconds).c_str(), "-", "-", notes.c_str());
+      continue;
+    }
+    const double ratio = result.seconds / match->second.seconds;
+    std::printf("%-22s %9s %-18s %12s %12s %8.3f  %s\n", task.c_str(), records.c_str(), engine.c_str(),
+                FormatSeconds(result.seconds).c_str(), FormatSeconds(match->second.seconds).c_str(), ratio,
+                notes.c_str());
+  }
+  // SQLite's case-sensitive prefix search, for reference.
+  for (const std::string& name : reporter.order) {
+    if (name.find("sqlite_cslike") == std::string::npos) continue;
+    std::printf("%-41s %12s  (SQLite with case_sensitive_like: LIKE 'X%%' through the index)\n", name.c_str(),
+                FormatSeconds(reporter.results.at(name).seconds).c_str());
+  }
+}
+
+}  // namespace
+}  // namespace zelb::bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zelb::bench::PrintMessageBoxes();
+  std::printf("bench folder: %s\n", zelb::bench::BenchDir().c_str());
+  zelb::bench::RegisterAll();
+  zelb::bench::CollectingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  zelb::bench::PrintSummary(reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,104 @@
+#include "shell/add_log_commands.h"
+
+#include "diag/messages.h"
+#include "platform/files.h"
+#include "platform/ui/dialog.h"
+#include "shell/log_list.h"
+#include "shell/settings.h"
+#include "storage/log_file.h"
+
+namespace zelb {
+namespace {
+
+constexpr uint32_t kFileDialogFlags = 0x00200800;
+
+HWND MainWindowOf(HWND owner) {
+  HWND top = owner;
+  while (top != nullptr && GetParent(top) != nullptr) top = GetParent(top);
+  return top;
+}
+
+void DropAddLog() {
+  Settings& s = GetSettings();
+  DestroyLogList(LIST_ADD);
+  CloseLogFile(s.AddLog);
+  s.AddLog = nullptr;
+}
+
+// Opens `path` as the add log with its list shown; on failure no add log is open.
+int OpenAsAddLog(HWND owner, const std::u16string& path) {
+  Settings& s = GetSettings();
+  s.AddLog = OpenLogFile(path);
+  if (s.AddLog == nullptr) return -1;
+  if (CreateLogList(MainWindowOf(owner), LIST_ADD, s.AddLog) != 0) {
+    // The list exists exactly while an add log is open.
+    CloseLogFile(s.AddLog);
+    s.AddLog = nullptr;
+    return -1;
+  }
+  MoveToNewestRow(FindLogList(LIST_ADD));
+  ShowLogListById(LIST_ADD);
+  return 0;
+}
+
+}  // namespace
+
+int CreateEmptyFile(const std::u16string& name) {
+  PlatformFile* file = FileOpen(name, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateNew);
+  if (file == nullptr) {
+    ReportMessage(12, SEVERITY_ERROR, name);
+    return -1;
+  }
+  FileClose(file);
+  return 0;
+}
+
+int FileExists(const std::u16string& name) {
+  PlatformFile* file = FileOpen(name, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting);
+  if (file == nullptr) return -1;
+  FileClose(file);
+  return 0;
+}
+
+int AddLogFileCommand(HWND owner, uint32_t mode) {
+  Settings& s = GetSettings();
+  if (mode & ADDLOG_SELECT_OPEN) {
+    ReportMessage(9800, SEVERITY_ERROR, u"SELECT OPEN");
+    return -1;
+  }
+  FileDialogRequest request;
+  request.owner = owner;
+  request.filters = {{u"Add BackUp File", u"*.TXT"}, {u"All Files", u"*.*"}};
+  request.filterIndex = 1;
+  request.defaultExtension = u"TXT";
+  request.flags = kFileDialogFlags;
+  request.fileName = ((mode & ADDLOG_OPEN) && s.AddLog != nullptr) ? s.AddLog->path : u"BAK0001.TXT";
+
+  if (mode & ADDLOG_NEW) {
+    if (!GetSaveFileName(&request)) return -1;
+    if (CreateEmptyFile(request.fileName) != 0) return -1;
+  } else if (mode & ADDLOG_OPEN) {
+    if (!GetOpenFileName(&request)) return -1;
+  } else if (mode & ADDLOG_OPEN_OR_CREATE) {
+    if (!GetOpenFileName(&request)) return -1;
+    if (FileExists(request.fileName) != 0 && CreateEmptyFile(request.fileName) != 0) return -1;
+  } else {
+    return -1;
+  }
+
+  // The old add log is closed first: the same file cannot be opened twice for writing.
+  const std::u16string previous = s.AddLog != nullptr ? s.AddLog->path : std::u16string();
+  if (s.AddLog != nullptr) DropAddLog();
+  if (OpenAsAddLog(owner, request.fileName) == 0) return 0;
+  // The chosen file would not open: go back to the add log the user had.
+  if (!previous.empty()) OpenAsAddLog(owner, previous);
+  return -1;
+}
+
+void CloseAddLog() {
+  if (GetSettings().AddLog == nullptr) return;
+  DropAddLog();
+  ShowLogListById(LIST_BASE);
+}
+
+}  // namespace zelb

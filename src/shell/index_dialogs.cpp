@@ -1,0 +1,109 @@
+#include "shell/index_dialogs.h"
+
+#include <string>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "resources/resources.h"
+#include "storage/index_file.h"
+#include "storage/progress.h"
+
+namespace zelb {
+namespace {
+
+HWND g_progressOwner = nullptr;
+HWND g_progressWindow = nullptr;
+
+std::u16string Decimal(uint32_t value) {
+  std::u16string text;
+  for (char digit : std::to_string(value)) text += static_cast<char16_t>(digit);
+  return text;
+}
+
+intptr_t ProgressProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && LOWORD(wParam) == IDC_CANCEL) {
+    DestroyWindow(dialog);  // the pass goes on without its window
+    return 1;
+  }
+  if (message == WM_DESTROY && g_progressWindow == dialog) g_progressWindow = nullptr;
+  return message == WM_INITDIALOG ? 1 : 0;
+}
+
+int OnProgress(const ProgressInfo& info) {
+  switch (info.event) {
+    case ProgressEvent::Open:
+      g_progressWindow = CreateDialogFrom(info.dialogId, g_progressOwner, ProgressProc);
+      if (g_progressWindow == nullptr) return -1;
+      SetWindowText(g_progressWindow, info.caption);
+      SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, info.text);
+      SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKEWPARAM(0, 100));
+      SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETSTEP, 1);
+      SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETPOS, 0);
+      break;
+    case ProgressEvent::Update:
+      if (g_progressWindow == nullptr) return 0;
+      SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, info.text);
+      if (info.step) SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_STEPIT);
+      break;
+    case ProgressEvent::Close:
+      if (g_progressWindow != nullptr) DestroyWindow(g_progressWindow);
+      g_progressWindow = nullptr;
+      break;
+  }
+  // No message loop runs during the pass: let the screen show the change now.
+  PumpPendingMessages();
+  return 0;
+}
+
+void ShowCounters(HWND dialog, LogFile* log) {
+  IndexCounters counters{};
+  GetIndexCounters(log, &counters);
+  SetDlgItemText(dialog, IDC_INDEX_DATA_PAGES, Decimal(counters.dataPages & 0x00FFFFFF));
+  SetDlgItemText(dialog, IDC_INDEX_CACHE_PAGES, Decimal(counters.cachePages));
+  SetDlgItemText(dialog, IDC_INDEX_USED, Decimal(counters.usedBuffers));
+  SetDlgItemText(dialog, IDC_INDEX_FREE, Decimal(counters.freeBuffers));
+  SetDlgItemText(dialog, IDC_INDEX_HITS, Decimal(counters.hits));
+  SetDlgItemText(dialog, IDC_INDEX_REQUESTS, Decimal(counters.requests));
+}
+
+LogFile* g_infoLog = nullptr;
+
+intptr_t IndexInfoProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ShowCounters(dialog, g_infoLog);
+      return 1;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_INDEX_CLEAR:
+          ClearIndexCounters(g_infoLog);
+          ShowCounters(dialog, g_infoLog);
+          return 1;
+        case IDC_OK:
+        case IDC_CANCEL:
+          EndDialog(dialog, LOWORD(wParam));
+          return 1;
+        default:
+          return 0;
+      }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void InstallProgressWindow(HWND mainWindow) {
+  g_progressOwner = mainWindow;
+  if (mainWindow == nullptr) SetProgressCallback({});
+  else SetProgressCallback(OnProgress);
+}
+
+void ShowIndexInfoDialog(HWND owner, LogFile* log) {
+  if (log == nullptr || !HasIndex(log)) return;
+  g_infoLog = log;
+  DialogBox(DIALOG_INDEX_INFO, owner, IndexInfoProc);
+  g_infoLog = nullptr;
+}
+
+}  // namespace zelb

@@ -1,0 +1,65 @@
+// The log lists: report-style list views over the base log, the add log and the history of a
+// call-sign search. One is shown at a time, filling the main window under the command bar.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/window.h"
+#include "storage/log_file.h"
+
+namespace zelb {
+
+inline constexpr uint32_t LV_LOG_COLUMNS = 0x01000000;
+inline constexpr uint32_t LV_OWNER_DATA = 0x02000000;
+inline constexpr uint32_t LV_BASE = 0x10000000;
+inline constexpr uint32_t LV_ADD = 0x20000000;
+inline constexpr uint32_t LV_HISTORY = 0x40000000;
+inline constexpr uint32_t LIST_BASE = 0x13000000;
+inline constexpr uint32_t LIST_ADD = 0x23000000;
+inline constexpr uint32_t LIST_HISTORY = 0x41000000;
+inline constexpr int IDC_LOG_LIST = 1005;
+
+struct LogList {
+  uint32_t id = 0;
+  HWND window = nullptr;
+  LogFile* log = nullptr;   // the history list's is the base log, where its rows come from
+  int32_t cachedRow = -1;   // row of the record in `record`; -1 = none
+  QsoRecord record{};
+  bool readFailed = false;  // a display read failed: no more reads (and boxes) until a refresh
+};
+
+int CreateLogList(HWND parent, uint32_t id, LogFile* log);
+void DestroyLogList(uint32_t id);
+void DestroyAllLogLists();
+LogList* FindLogList(uint32_t id);
+LogList* FindLogListByWindow(HWND window);
+void ShowLogList(LogList* list);
+void ShowLogListById(uint32_t id);
+void ShowLeastRecentList();
+LogList* ShownLogList();
+void FocusShownList();
+void InsertLogColumns(HWND window);
+void RebuildAllColumns();
+void CaptureColumnWidths(HWND window);
+void SyncColumnWidths();
+void PlaceLogLists();
+void RefreshLogList(LogList* list);
+void RefreshLogListById(uint32_t id);
+void ClearLogList(uint32_t id);
+HWND GetLogListWindow(uint32_t id);
+void MoveToLastRow(LogList* list);
+void MoveToFirstRow(LogList* list);
+// After filling or adding: to the newest row unless the user asked not to move.
+void MoveToNewestRow(LogList* list);
+int AddListRow(HWND window, int position, const QsoRecord& record, bool atTop);
+void UpdateListRow(HWND window, int position, const QsoRecord& record);
+// Answers a display-info request of an owner-data list from the log.
+void AnswerDisplayInfo(LogList* list, ListViewDisplayInfo* info);
+
+// The record row an item of an owner-data list shows (newest first when descending).
+uint32_t RowOfItem(const LogList& list, int item);
+// The text of one record field as a list cell shows it.
+std::u16string CellText(const QsoRecord& record, int column, int shownNumber);
+
+}  // namespace zelb
