@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ui/window.h"
 
@@ -36,7 +37,44 @@ int TextCells(std::u16string_view text);
 std::u16string_view CutToCells(std::u16string_view text, int cells);
 void SetAmbiguousWide(bool wide);
 
-// Paints every visible window, bottom to top, into the canvas (cell = 8 x 14 pixels).
+// A canvas kept in memory: the headless screen, and what tests of painters read back. A wide
+// character takes its cell and the next; writing over either half blanks the other.
+class TextGrid : public Canvas {
+ public:
+  TextGrid(int rows, int columns);
+  int Rows() const override { return rows_; }
+  int Columns() const override { return columns_; }
+  void Text(int row, int column, std::u16string_view text, uint32_t attributes, int maxCells) override;
+  void Fill(int row, int column, int cells, char16_t ch, uint32_t attributes) override;
+  void SetCursor(int row, int column, bool visible) override;
+  // One row as text: wide characters once, padded with spaces to the full width.
+  std::u16string Line(int row) const;
+  uint32_t AttributesAt(int row, int column) const;
+  std::u16string Dump() const;  // every line, each ending in '\n'
+  int CursorRow() const { return cursorRow_; }
+  int CursorColumn() const { return cursorColumn_; }
+  bool CursorVisible() const { return cursorVisible_; }
+
+ private:
+  struct Cell {
+    std::u16string text = u" ";  // empty on the right half of a wide character
+    uint32_t attributes = CELL_PLAIN;
+  };
+  void Put(int row, int column, std::u16string_view text, int width, uint32_t attributes);
+  Cell& At(int row, int column) { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+  const Cell& At(int row, int column) const { return cells_[static_cast<size_t>(row * columns_ + column)]; }
+  int rows_;
+  int columns_;
+  std::vector<Cell> cells_;
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  bool cursorVisible_ = false;
+};
+
+// Paints every visible window, bottom to top, into the canvas (cell = 8 x 14 pixels). Painters
+// draw through a canvas clipped to their window (and their parent's client area). A top-level
+// window without a class painter is cleared, and framed when it has WS_BORDER (its caption in
+// the top row, highlighted while it is active); a page (child dialog) is cleared.
 void PaintWindowTree(Canvas& canvas);
 // Headless: the screen as text lines (wide characters once, padded), for golden tests.
 std::u16string DumpScreen(int rows, int columns);
@@ -50,5 +88,7 @@ struct CellRect {
 };
 using WindowPainter = void (*)(HWND window, Canvas& canvas, const CellRect& area);
 void SetClassPainter(const std::u16string& className, WindowPainter painter);
+// The cells a window covers on the screen (pixels rounded to the nearest cell).
+CellRect WindowCells(HWND window);
 
 }  // namespace zelb

@@ -124,6 +124,12 @@ struct ListViewCacheHint {
   int from = 0;
   int to = 0;
 };
+// LVN_ODFINDITEM (the user typed `text`): the parent answers the index to select, -1 for none.
+struct ListViewFindItem {
+  NotifyHeader header;
+  int start = 0;  // the focused item
+  std::u16string text;
+};
 struct HeaderNotify {  // HDN_ENDTRACK: idFrom is the header's id, not the list's
   NotifyHeader header;
   int item = 0;
@@ -176,5 +182,8 @@ HWND CreateCommandBar(HWND parent, int id, const Menu& menu);
 int CommandBarHeight(HWND commandBar);
 // Opens the menu bar for the keyboard (F10, Alt alone).
 void OpenCommandBarMenu(HWND commandBar);
+// For the message loop: F10 and Alt+a title's mnemonic open the menu of the command bar of the
+// message window's top-level window (or of its owner). True when the message was taken.
+bool TranslateCommandBarMessage(const Message& message);
 
 }  // namespace zelb

@@ -139,6 +139,9 @@ struct CreateParams {
 
 // Registers a class; false (last error ERROR_CLASS_ALREADY_EXISTS-like) when the name is taken.
 bool RegisterWindowClass(const WindowClass& windowClass);
+// Class names compare without regard to ASCII case. ResetWindowSystem forgets every class, so
+// "register once" code asks here rather than keeping a flag of its own.
+bool IsWindowClassRegistered(const std::u16string& className);
 // Creates a window and sends WM_CREATE; null when the class is unknown or WM_CREATE returned -1.
 HWND CreateWindowFrom(const CreateParams& params);
 bool DestroyWindow(HWND window);  // WM_DESTROY to it, its owned windows and children, first

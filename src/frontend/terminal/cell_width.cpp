@@ -1,0 +1,71 @@
+#include "frontend/terminal/cell_width.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace zelb {
+namespace {
+
+struct CodeRange {
+  char32_t first;
+  char32_t last;
+};
+
+#include "frontend/terminal/cell_width_table.inc"
+
+template <std::size_t N>
+bool InRanges(const CodeRange (&table)[N], char32_t ch) {
+  const CodeRange* end = std::end(table);
+  const CodeRange* it = std::upper_bound(std::begin(table), end, ch,
+                                         [](char32_t c, const CodeRange& r) { return c < r.first; });
+  return it != std::begin(table) && ch <= std::prev(it)->last;
+}
+
+}  // namespace
+
+int CellWidth(char32_t ch, bool ambiguousWide) {
+  if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
+    return 0;
+  }
+  if (ch < 0x300) {  // Latin-1 and Latin Extended: the common case, no search
+    return ambiguousWide && InRanges(kAmbiguousRanges, ch) ? 2 : 1;
+  }
+  if (ch > 0x10FFFF) {
+    return 1;
+  }
+  if (InRanges(kZeroWidthRanges, ch)) {
+    return 0;
+  }
+  if (InRanges(kWideRanges, ch)) {
+    return 2;
+  }
+  if (ambiguousWide && InRanges(kAmbiguousRanges, ch)) {
+    return 2;
+  }
+  return 1;
+}
+
+bool IsCombiningMark(char32_t ch) { return InRanges(kCombiningRanges, ch); }
+
+int TextWidth(std::u32string_view text, bool ambiguousWide) {
+  int width = 0;
+  for (char32_t ch : text) {
+    width += CellWidth(ch, ambiguousWide);
+  }
+  return width;
+}
+
+std::u32string CutToCells(std::u32string_view text, int cells, bool ambiguousWide) {
+  int used = 0;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    int w = CellWidth(text[end], ambiguousWide);
+    if (used + w > cells) {
+      break;
+    }
+    used += w;
+  }
+  return std::u32string(text.substr(0, end));
+}
+
+}  // namespace zelb

@@ -1,0 +1,67 @@
+// The controlling terminal: raw mode, the alternate screen, extended key reports, mouse and
+// bracketed paste, the resize signal, and putting all of it back at exit, on Ctrl+C, on
+// SIGTERM and SIGHUP, and on a crash signal.
+#pragma once
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+namespace zelb {
+
+struct TtyOptions {
+  bool altScreen = true;
+  bool mouse = true;          // SGR mouse reports of presses, releases and the wheel
+  bool bracketedPaste = true;
+  bool extendedKeys = true;   // the kitty protocol where answered, else modifyOtherKeys
+  int probeTimeoutMs = 100;   // how long to wait for the answer to the kitty query
+  bool ctrlCInterrupts = true;  // Ctrl+C ends the program (restoring the terminal) as in a shell
+  bool handleSignals = true;
+};
+
+struct TtySize {
+  int cols = 80;
+  int rows = 24;
+  int pixelWidth = 640;   // the terminal's own figure, else 8 pixels a column
+  int pixelHeight = 336;  // the terminal's own figure, else 14 pixels a row
+  bool pixelsReported = false;
+};
+
+struct Tty {
+  int inFd = -1;
+  int outFd = -1;
+  bool active = false;
+  bool kitty = false;        // the kitty keyboard protocol was pushed and is popped at close
+  TtyOptions options;
+  termios original{};
+  std::string pendingInput;  // bytes read while probing, handed out by the next TtyRead
+};
+
+// Takes over the terminal on inFd/outFd (usually 0 and 1): raw mode, then the start sequence,
+// then the kitty probe. Returns 0, or -1 when inFd is no terminal (nothing is changed then).
+// Only one Tty is open at a time.
+int TtyOpen(Tty& tty, int inFd, int outFd, const TtyOptions& options = {});
+
+// Puts the terminal back as TtyOpen found it. Safe to call twice.
+void TtyClose(Tty& tty);
+
+// Writes all bytes (retrying on interruption); 0 or -1.
+int TtyWrite(const Tty& tty, std::string_view bytes);
+
+// Waits up to timeoutMs (-1: no limit) for input; appends what came to bytes and sets resized
+// when the window size changed since the last call. 0, or -1 when the input has ended.
+int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized);
+
+// The current size; -1 (and 80 x 24) when the terminal does not say.
+int TtyGetSize(const Tty& tty, TtySize& size);
+
+// Pure pieces, kept apart so that they can be checked without a terminal.
+int TtySizeFromWinsize(const winsize& ws, TtySize& size);
+bool TtyIsPortrait(const TtySize& size);  // taller than wide, in pixels
+termios TtyRawMode(const termios& original, bool ctrlCInterrupts);
+std::string TtyStartSequence(const TtyOptions& options);
+std::string TtyExtendedKeysSequence(bool kitty);
+std::string TtyRestoreSequence(const TtyOptions& options, bool kitty);
+
+}  // namespace zelb

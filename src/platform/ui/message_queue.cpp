@@ -1,0 +1,144 @@
+// The message queue: posted messages first, then input, then the quit message; translation of
+// keys into characters; dispatch.
+#include <algorithm>
+#include <deque>
+
+#include "platform/ui/window_internal.h"
+
+namespace zelb {
+
+// From input.cpp: the next input event as a message for the window it goes to now.
+bool TakeInputMessage(Message* message);
+bool HasInput();
+
+namespace {
+
+struct Queue {
+  std::deque<Message> posted;
+  bool quitPending = false;
+  int quitCode = 0;
+  IdleHandler idle = nullptr;
+  bool inIdle = false;
+};
+
+Queue& TheQueue() {
+  static Queue queue;
+  return queue;
+}
+
+bool TakePosted(Message* message) {
+  Queue& queue = TheQueue();
+  if (queue.posted.empty()) return false;
+  *message = queue.posted.front();
+  queue.posted.pop_front();
+  return true;
+}
+
+// The character a key gives, 0 for none. Letters and digits are their own virtual keys.
+char16_t CharacterOf(uint32_t key, bool shift, bool control) {
+  if (key >= 'A' && key <= 'Z') {
+    if (control) return static_cast<char16_t>(key - 'A' + 1);
+    return static_cast<char16_t>(shift ? key : key + ('a' - 'A'));
+  }
+  if (key >= '0' && key <= '9') return control ? 0 : static_cast<char16_t>(key);
+  switch (key) {
+    case VK_RETURN: return control ? u'\n' : u'\r';
+    case VK_ESCAPE: return 27;
+    case VK_TAB: return control ? 0 : u'\t';
+    case VK_BACK: return control ? 127 : 8;
+    case VK_SPACE: return u' ';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+MessageFetch FetchMessage(Message* message) {
+  Queue& queue = TheQueue();
+  for (;;) {
+    if (TakePosted(message)) return MessageFetch::kMessage;
+    if (TakeInputMessage(message)) return MessageFetch::kMessage;
+    if (queue.quitPending) {
+      queue.quitPending = false;
+      *message = {nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0};
+      return MessageFetch::kQuit;
+    }
+    // The idle handler is where a front end waits for input; it is not entered twice.
+    if (queue.idle == nullptr || queue.inIdle) break;
+    RepaintScreen();
+    queue.inIdle = true;
+    queue.idle();
+    queue.inIdle = false;
+    if (queue.posted.empty() && !HasInput() && !queue.quitPending) break;
+  }
+  *message = {};
+  return MessageFetch::kExhausted;
+}
+
+bool GetMessage(Message* message) {
+  Message local;
+  Message* out = message != nullptr ? message : &local;
+  return FetchMessage(out) == MessageFetch::kMessage;
+}
+
+bool PeekMessage(Message* message) {
+  Message local;
+  Message* out = message != nullptr ? message : &local;
+  return TakePosted(out) || TakeInputMessage(out);
+}
+
+bool HasQueuedMessages() { return !TheQueue().posted.empty() || HasInput(); }
+
+bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (window != nullptr && LiveWindow(window) == nullptr) return false;
+  TheQueue().posted.push_back({window, message, wParam, lParam});
+  return true;
+}
+
+void PostQuitMessage(int exitCode) {
+  Queue& queue = TheQueue();
+  queue.quitPending = true;
+  queue.quitCode = exitCode;
+}
+
+bool TranslateMessage(const Message& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  const bool alt = message.message == WM_SYSKEYDOWN;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  if (alt && control) return false;
+  const char16_t ch = CharacterOf(static_cast<uint32_t>(message.wParam), GetKeyState(VK_SHIFT) < 0, control);
+  if (ch == 0) return false;
+  return PostMessage(message.window, alt ? WM_SYSCHAR : WM_CHAR, ch, message.lParam);
+}
+
+LRESULT DispatchMessage(const Message& message) {
+  if (message.window == nullptr) return 0;
+  return SendMessage(message.window, message.message, message.wParam, message.lParam);
+}
+
+void PumpPendingMessages() {
+  // A message that posts itself again must not keep the pass here for ever.
+  size_t budget = TheQueue().posted.size() + 1000;
+  Message message;
+  while (budget-- > 0 && TakePosted(&message)) DispatchMessage(message);
+  RepaintScreen();
+}
+
+void SetIdleHandler(IdleHandler handler) { TheQueue().idle = handler; }
+
+void RemoveQueuedMessagesFor(HWND window) {
+  auto& posted = TheQueue().posted;
+  posted.erase(std::remove_if(posted.begin(), posted.end(), [&](const Message& m) { return m.window == window; }),
+               posted.end());
+}
+
+void ResetMessageQueue() {
+  Queue& queue = TheQueue();
+  queue.posted.clear();
+  queue.quitPending = false;
+  queue.quitCode = 0;
+  queue.idle = nullptr;
+  queue.inIdle = false;
+}
+
+}  // namespace zelb

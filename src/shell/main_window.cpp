@@ -1,0 +1,195 @@
+#include "shell/main_window.h"
+
+#include <string>
+
+#include "diag/messages.h"
+#include "platform/message_box.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "resources/resources.h"
+#include "shell/add_log_commands.h"
+#include "shell/call_search_dialog.h"
+#include "shell/display_items_dialog.h"
+#include "shell/index_dialogs.h"
+#include "shell/list_actions.h"
+#include "shell/log_list.h"
+#include "shell/settings.h"
+#include "storage/index_file.h"
+
+namespace zelb {
+namespace {
+
+HWND g_mainWindow = nullptr;
+HWND g_commandBar = nullptr;
+
+// Commands whose features are still to come say so instead of doing nothing.
+void NotYet(HWND owner, const char16_t* feature) {
+  ShowMessageBox(owner, std::u16string(u"「") + feature + u"」はまだ使えません (not yet)", u"ZelbCE", MB_OK);
+}
+
+intptr_t AboutProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return 1;
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDC_OK || LOWORD(wParam) == IDC_CANCEL)) {
+    EndDialog(dialog, LOWORD(wParam));
+    return 1;
+  }
+  return 0;
+}
+
+void ExitSequence() {
+  Settings& s = GetSettings();
+  if (LogList* shown = ShownLogList()) {
+    CaptureColumnWidths(shown->window);
+    SaveLayout();
+  }
+  if (s.BaseLog != nullptr) {
+    DestroyLogList(LIST_HISTORY);
+    DestroyLogList(LIST_BASE);
+    CloseLogFile(s.BaseLog);
+    s.BaseLog = nullptr;
+  }
+  if (s.AddLog != nullptr) {
+    DestroyLogList(LIST_ADD);
+    CloseLogFile(s.AddLog);
+    s.AddLog = nullptr;
+  }
+  s.Master = nullptr;  // the master file arrives with the reference data
+  PostQuitMessage(0);
+}
+
+LogFile* ShownLog() {
+  LogList* list = ShownLogList();
+  return list != nullptr ? list->log : nullptr;
+}
+
+// Runs a command; true when the shown list should get the focus afterwards.
+bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  Settings& s = GetSettings();
+  *result = 0;
+  switch (id) {
+    case IDM_NEW_ADD_LOG: AddLogFileCommand(window, ADDLOG_NEW); return true;
+    case IDM_OPEN_ADD_LOG: AddLogFileCommand(window, ADDLOG_OPEN); return true;
+    case IDM_CLOSE_ADD_LOG: CloseAddLog(); return true;
+    case IDM_EXIT: ExitSequence(); return false;
+    case IDM_ABOUT:
+      DialogBox((s.WinFlag & WF_PORTRAIT) ? DIALOG_ABOUT_PORTRAIT : DIALOG_ABOUT, window, AboutProc);
+      return true;
+    case IDM_DISPLAY_ITEMS: ShowDisplayItemsDialog(window); return true;
+    case IDM_CALL_SEARCH: ShowCallSearchDialog(window); return false;
+    case IDM_SHOW_BASE_LIST: ShowLogListById(LIST_BASE); return true;
+    case IDM_NEXT_LIST: ShowLeastRecentList(); return true;
+    case IDM_DELETE: DeleteInShownList(); return true;
+    case IDM_FIRST_ROW: MoveToFirstRow(ShownLogList()); return true;
+    case IDM_LAST_ROW: MoveToLastRow(ShownLogList()); return true;
+    case IDM_REBUILD_INDEX:
+      if (s.BaseLog != nullptr) OpenIndex(s.BaseLog, INDEX_CREATE);
+      RefreshLogListById(LIST_BASE);
+      return true;
+    case IDM_INDEX_INFO: ShowIndexInfoDialog(window, ShownLog()); return true;
+    case IDM_SHOW_STOCKED: NotYet(window, u"Stock表示"); return false;
+    case IDM_SHOW_ALL_ENTRIES: NotYet(window, u"Stock全表示"); return false;
+    case IDM_ENTRY_1: NotYet(window, u"ログ入力 - 1"); return false;
+    case IDM_ENTRY_2: NotYet(window, u"ログ入力 - 2"); return false;
+    case IDM_ENTRY_3: NotYet(window, u"ログ入力 - 3"); return false;
+    case IDM_ENTRY_CONTEST: NotYet(window, u"ログ入力 - Contest"); return false;
+    case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
+    case IDM_WC_MARKING: NotYet(window, u"W/C 書き込み"); return true;
+    case IDM_REORGANISE: NotYet(window, u"Log File整理"); return true;
+    case IDM_BASE_LOG_OUTPUT: NotYet(window, u"ベースログ出力"); return true;
+    default:
+      if (LogList* shown = ShownLogList()) {
+        *result = SendMessage(shown->window, WM_COMMAND, wParam, lParam);
+        return false;
+      }
+      return true;
+  }
+}
+
+void OnCreate(HWND window) {
+  Settings& s = GetSettings();
+  const Rect client = GetClientRect(window);
+  s.ClientWidth = client.Width() - 3;
+  s.ClientHeight = client.Height() + 1;
+  if (s.ClientWidth < s.ClientHeight) {
+    s.WinFlag |= WF_PORTRAIT;
+    for (EntrySlot& slot : s.EntrySlots) slot.LogFlag = (slot.LogFlag & ~LF_LAYOUT_MASK) | LAYOUT_PSPC;
+  }
+  g_commandBar = CreateCommandBar(window, IDC_COMMAND_BAR, MainMenu((s.WinFlag & WF_PORTRAIT) != 0));
+  s.CommandBarHeight = g_commandBar != nullptr ? CommandBarHeight(g_commandBar) : 0;
+}
+
+LRESULT MainWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      g_mainWindow = window;
+      OnCreate(window);
+      PlaceMainWindow();
+      return 0;
+    case WM_DESTROY:
+      ExitSequence();
+      g_mainWindow = nullptr;
+      g_commandBar = nullptr;
+      return 0;
+    case WM_COMMAND: {
+      LRESULT result = 0;
+      if (RunCommand(window, LOWORD(wParam), wParam, lParam, &result)) FocusShownList();
+      return result;
+    }
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (HandleListNotify(window, reinterpret_cast<NotifyHeader*>(lParam), &result)) return result;
+      return DefWindowProc(window, message, wParam, lParam);
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR: {
+      LogList* shown = ShownLogList();
+      if (shown == nullptr) return 0;
+      SetFocus(shown->window);
+      return SendMessage(shown->window, message, wParam, lParam);
+    }
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+HWND MainWindow() { return g_mainWindow; }
+
+void PlaceMainWindow() {
+  const Settings& s = GetSettings();
+  if (g_mainWindow == nullptr) return;
+  if (s.WinFlag & WF_MENU_HIDDEN) {
+    MoveWindow(g_mainWindow, 0, -s.CommandBarHeight, s.ClientWidth + 2, s.ClientHeight + s.CommandBarHeight);
+  } else {
+    MoveWindow(g_mainWindow, 0, 0, s.ClientWidth + 2, s.ClientHeight);
+  }
+  PlaceLogLists();
+}
+
+void RouteMainLoopMessage(Message* message) {
+  const Settings& s = GetSettings();
+  if (s.SearchDialog != nullptr && IsDialogMessage(s.SearchDialog, message)) return;
+  if (g_mainWindow != nullptr && TranslateAccelerator(g_mainWindow, MainAccelerators(), *message)) return;
+  TranslateMessage(*message);
+  DispatchMessage(*message);
+}
+
+int CreateMainWindow() {
+  RegisterWindowClass(WindowClass{kMainWindowClass, MainWindowProc, 0});
+  CreateParams params;
+  params.className = kMainWindowClass;
+  params.text = kMainWindowTitle;
+  params.style = WS_VISIBLE | WS_SYSMENU;
+  params.x = 0;
+  params.y = 0;
+  params.width = CW_USEDEFAULT;
+  params.height = CW_USEDEFAULT;
+  HWND window = CreateWindowFrom(params);
+  if (window == nullptr) return -1;
+  ShowWindow(window, true);
+  return 0;
+}
+
+}  // namespace zelb

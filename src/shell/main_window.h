@@ -1,0 +1,19 @@
+// The one top-level window, its commands and the program's start and end.
+#pragma once
+#include "platform/ui/window.h"
+
+namespace zelb {
+
+inline constexpr const char16_t* kMainWindowClass = u"ZELB";
+inline constexpr const char16_t* kMainWindowTitle = u"ZelbCE";
+inline constexpr int IDC_COMMAND_BAR = 1;
+
+HWND MainWindow();
+void PlaceMainWindow();
+// Start-up in its order, the message loop, and the exit: returns the program's exit code.
+int RunProgram();
+// One turn of the main loop's routing for a message (dialogs, search dialog, accelerators,
+// then translate and dispatch); tests drive the loop through it.
+void RouteMainLoopMessage(Message* message);
+
+}  // namespace zelb

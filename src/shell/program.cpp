@@ -1,0 +1,64 @@
+// Start-up in its order, the main loop and the end of the program.
+#include <string>
+
+#include "diag/messages.h"
+#include "platform/instance_lock.h"
+#include "platform/registry.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "resources/resources.h"
+#include "shell/index_dialogs.h"
+#include "shell/log_list.h"
+#include "shell/main_window.h"
+#include "shell/settings.h"
+#include "storage/index_file.h"
+
+namespace zelb {
+
+int CreateMainWindow();
+
+namespace {
+
+// A second program on the same settings would write the same logs and registry file.
+int RefuseSecondInstance() {
+  std::string holder;
+  if (AcquireInstanceLock(&holder)) return 0;
+  WriteStartupNote("zelbce: another zelbce is already running on these settings (" + holder +
+                   "); \"WinFlag\" bit 0x800 allows a second one.");
+  return -1;
+}
+
+int CreateBaseLogLists() {
+  Settings& s = GetSettings();
+  if (s.BaseLog == nullptr) return 0;
+  if (CreateLogList(MainWindow(), LIST_BASE, s.BaseLog) != 0) return -1;
+  if (CreateLogList(MainWindow(), LIST_HISTORY, s.BaseLog) != 0) return -1;
+  MoveToNewestRow(FindLogList(LIST_BASE));
+  ShowLogListById(LIST_BASE);
+  FocusShownList();
+  return 0;
+}
+
+}  // namespace
+
+int RunProgram() {
+  RegisterControlClasses();
+  RegisterProgramDialogs();
+  if (LoadSettings() != 0) return 0;
+  Settings& s = GetSettings();
+  if (s.DbgFlag != 0) ReportMessage(8001, SEVERITY_INFO, s.DbgFlag);
+  if ((s.WinFlag & WF_SINGLE_INSTANCE) && RefuseSecondInstance() != 0) return 1;
+  if (CreateMainWindow() != 0) return 0;
+  InstallProgressWindow(MainWindow());
+  if ((s.WinFlag & WF_USE_INDEX) && s.BaseLog != nullptr) OpenIndex(s.BaseLog, INDEX_OPEN);
+  if (CreateBaseLogLists() != 0) return 0;
+
+  Message message;
+  while (GetMessage(&message)) RouteMainLoopMessage(&message);
+  InstallProgressWindow(nullptr);
+  if (MainWindow() != nullptr) DestroyWindow(MainWindow());
+  ReleaseInstanceLock();
+  return static_cast<int>(message.wParam);
+}
+
+}  // namespace zelb

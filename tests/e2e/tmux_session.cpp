@@ -1,0 +1,91 @@
+#include "e2e/tmux_session.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+namespace zelb::test {
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted += c;
+  }
+  return quoted + "'";
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  std::array<char, 4096> buffer{};
+  size_t got = 0;
+  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+  pclose(pipe);
+  return output;
+}
+
+TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
+                         const std::vector<std::string>& environment) {
+  static int counter = 0;
+  name_ = "zelb" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  socket_ = "zelbtest" + std::to_string(getpid());
+  std::string env;
+  for (const std::string& assignment : environment) env += assignment + " ";
+  // remain-on-exit keeps the pane after the program ends, so its exit status can be read.
+  const std::string start = "tmux -L " + socket_ + " -f /dev/null new-session -d -s " + name_ + " -x " +
+                            std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                            ShellQuote("env TERM=xterm-256color LANG=C.UTF-8 " + env + command) +
+                            " && tmux -L " + socket_ + " set-option -t " + name_ + " remain-on-exit on" +
+                            " && tmux -L " + socket_ + " set-option -s extended-keys on" +
+                            " && tmux -L " + socket_ + " set-option -as terminal-features 'xterm*:extkeys'";
+  if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux would not start");
+}
+
+TmuxSession::~TmuxSession() {
+  std::system(("tmux -L " + socket_ + " kill-session -t " + name_ + " 2>/dev/null").c_str());
+}
+
+void TmuxSession::Keys(const std::string& keys) {
+  std::system(("tmux -L " + socket_ + " send-keys -t " + name_ + " " + keys).c_str());
+}
+
+void TmuxSession::Text(const std::string& text) {
+  std::system(("tmux -L " + socket_ + " send-keys -t " + name_ + " -l " + ShellQuote(text)).c_str());
+}
+
+std::string TmuxSession::Screen() const {
+  return RunCommand("tmux -L " + socket_ + " capture-pane -p -t " + name_);
+}
+
+bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (Screen().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool TmuxSession::WaitForGone(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    if (Screen().find(text) == std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool TmuxSession::Ended(int* status) const {
+  const std::string out =
+      RunCommand("tmux -L " + socket_ + " display-message -p -t " + name_ + " '#{pane_dead} #{pane_dead_status}'");
+  if (out.empty() || out[0] != '1') return false;
+  *status = std::atoi(out.c_str() + 2);
+  return true;
+}
+
+}  // namespace zelb::test

@@ -1,0 +1,39 @@
+// Runs a program in a detached tmux session, as a user at a terminal would: keys go in with
+// send-keys, the screen comes back with capture-pane.
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace zelb::test {
+
+class TmuxSession {
+ public:
+  // Starts `command` (run by sh) in a new session of the given size, with extra environment.
+  TmuxSession(const std::string& command, int columns, int rows, const std::vector<std::string>& environment);
+  ~TmuxSession();
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  // tmux key names ("C-f", "Enter", "M-p", "PageDown") or literal text (sent with -l).
+  void Keys(const std::string& keys);
+  void Text(const std::string& text);
+  // The screen as lines of UTF-8 text.
+  std::string Screen() const;
+  // Waits until the screen contains `text`; false after the timeout.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForGone(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Whether the program in the pane has ended, and its exit status.
+  bool Ended(int* status) const;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  std::string socket_;
+};
+
+// Runs a command and returns its standard output.
+std::string RunCommand(const std::string& command);
+std::string ShellQuote(const std::string& text);
+
+}  // namespace zelb::test
