@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -319,6 +320,7 @@ std::vector<uint32_t> Sizes() {
 const std::vector<IndexConfig> kBuildConfigs = {
     kDefaultConfig,          {0, true, "dp0_wb"},      {64, true, "dp64_wb"},
     {256, true, "dp256_wb"}, {1024, true, "dp1024_wb"}, {1024, false, "dp1024_wt"},
+    {4096, true, "dp4096_wb"}, {8192, true, "dp8192_wb"}, {8192, false, "dp8192_wt"},
 };
 
 std::string Name(const std::string& task, uint32_t records, const std::string& engine) {
@@ -414,43 +416,123 @@ std::string FormatSeconds(double seconds) {
   return text;
 }
 
+struct Entry {
+  std::string task, records, engine;
+  const Result* result;
+};
+
+// name: task/records/engine, followed by "/repeats:N" and the like.
+Entry Parse(const std::string& name, const Result& result) {
+  std::stringstream in(name);
+  Entry entry{{}, {}, {}, &result};
+  std::getline(in, entry.task, '/');
+  std::getline(in, entry.records, '/');
+  std::getline(in, entry.engine, '/');
+  return entry;
+}
+
+const Result* Find(const std::vector<Entry>& entries, const std::string& task, const std::string& records,
+                   const std::string& engine) {
+  for (const Entry& entry : entries) {
+    if (entry.task == task && entry.records == records && entry.engine == engine) return entry.result;
+  }
+  return nullptr;
+}
+
+// The row counters of the index and of SQLite must agree: both answer the same question.
+std::string RowsAgreement(const Result& index, const Result& sqlite) {
+  for (const char* key : {"rows_per_call", "rows_per_search"}) {
+    const auto mine = index.counters.find(key);
+    const auto theirs = sqlite.counters.find(key);
+    if (mine == index.counters.end() || theirs == sqlite.counters.end()) continue;
+    return mine->second == theirs->second ? "rows agree" : "ROWS DIFFER FROM SQLITE";
+  }
+  return "";
+}
+
+void PrintGoal(const std::vector<Entry>& entries, const char* what, const std::string& task,
+               const std::string& records, double limit, double stretch) {
+  const Result* index = Find(entries, task, records, "index");
+  const Result* sqlite = Find(entries, task, records, "sqlite");
+  if (index == nullptr || sqlite == nullptr) return;
+  const double ratio = index->seconds / sqlite->seconds;
+  std::printf("  %-34s %9s  ratio %6.3f  limit %5.2f: %-6s", what, records.c_str(), ratio, limit,
+              ratio <= limit ? "met" : "MISSED");
+  if (stretch > 0) std::printf("  goal %4.2f: %s", stretch, ratio <= stretch ? "met" : "missed");
+  std::printf("\n");
+}
+
 void PrintSummary(const CollectingReporter& reporter) {
-  std::printf("\n%-22s %9s %-18s %12s %12s %8s  %s\n", "task", "records", "engine", "time/iter",
+  std::vector<Entry> entries;
+  for (const std::string& name : reporter.order) entries.push_back(Parse(name, reporter.results.at(name)));
+
+  std::printf("\n%-18s %9s %-18s %12s %12s %8s  %s\n", "task", "records", "engine", "time/iter",
               "sqlite", "ratio", "notes");
-  for (const std::string& name : reporter.order) {
-    // name: task/records/engine, with any "/repeats:N" and the like after it
-    std::stringstream in(name);
-    std::string task, records, engine;
-    std::getline(in, task, '/');
-    std::getline(in, records, '/');
-    std::getline(in, engine, '/');
-    if (engine.rfind("sqlite", 0) == 0) continue;
-    const std::string sqliteName = task + "/" + records + "/sqlite";
-    const Result& result = reporter.results.at(name);
+  for (const Entry& entry : entries) {
+    if (entry.engine.rfind("sqlite", 0) == 0) continue;
     std::string notes;
-    for (const auto& [key, value] : result.counters) {
+    for (const auto& [key, value] : entry.result->counters) {
+      if (key == "items_per_second") continue;
       char item[64];
       std::snprintf(item, sizeof item, "%s=%.4g ", key.c_str(), value);
       notes += item;
     }
-    auto match = std::find_if(reporter.results.begin(), reporter.results.end(), [&](const auto& entry) {
-      return entry.first.rfind(sqliteName + "/", 0) == 0 || entry.first == sqliteName;
-    });
-    if (match == reporter.results.end()) {
-      std::printf("%-22s %9s %-18s %12s %12s %8s  %s\n", task.c_str(), records.c_str(), engine.c_str(),
-                  FormatSeconds(result.seconds).c_str(), "-", "-", notes.c_str());
+    const Result* sqlite = Find(entries, entry.task, entry.records, "sqlite");
+    if (sqlite == nullptr) {
+      std::printf("%-18s %9s %-18s %12s %12s %8s  %s\n", entry.task.c_str(), entry.records.c_str(),
+                  entry.engine.c_str(), FormatSeconds(entry.result->seconds).c_str(), "-", "-", notes.c_str());
       continue;
     }
-    const double ratio = result.seconds / match->second.seconds;
-    std::printf("%-22s %9s %-18s %12s %12s %8.3f  %s\n", task.c_str(), records.c_str(), engine.c_str(),
-                FormatSeconds(result.seconds).c_str(), FormatSeconds(match->second.seconds).c_str(), ratio,
-                notes.c_str());
+    notes += RowsAgreement(*entry.result, *sqlite);
+    std::printf("%-18s %9s %-18s %12s %12s %8.3f  %s\n", entry.task.c_str(), entry.records.c_str(),
+                entry.engine.c_str(), FormatSeconds(entry.result->seconds).c_str(),
+                FormatSeconds(sqlite->seconds).c_str(), entry.result->seconds / sqlite->seconds, notes.c_str());
   }
-  // SQLite's case-sensitive prefix search, for reference.
-  for (const std::string& name : reporter.order) {
-    if (name.find("sqlite_cslike") == std::string::npos) continue;
-    std::printf("%-41s %12s  (SQLite with case_sensitive_like: LIKE 'X%%' through the index)\n", name.c_str(),
-                FormatSeconds(reporter.results.at(name).seconds).c_str());
+  for (const Entry& entry : entries) {
+    if (entry.engine != "sqlite_cslike") continue;
+    std::printf("%-18s %9s %-18s %12s  (SQLite with case_sensitive_like: LIKE 'X%%' through its index)\n",
+                entry.task.c_str(), entry.records.c_str(), entry.engine.c_str(),
+                FormatSeconds(entry.result->seconds).c_str());
+  }
+
+  std::printf("\nGoals (index with the default settings against SQLite):\n");
+  std::vector<std::string> sizes;
+  for (const Entry& entry : entries) {
+    if (std::find(sizes.begin(), sizes.end(), entry.records) == sizes.end()) sizes.push_back(entry.records);
+  }
+  for (const std::string& records : sizes) {
+    PrintGoal(entries, "worked-before look-up, existing", "lookup_existing", records, 1.0, 0.5);
+    PrintGoal(entries, "worked-before look-up, absent", "lookup_absent", records, 1.0, 0.5);
+    PrintGoal(entries, "contains search (row ids)", "contains_ids", records, 0.1, 0);
+    PrintGoal(entries, "contains search (records read)", "contains_records", records, 0.1, 0);
+    PrintGoal(entries, "begins-with search (row ids)", "begins_ids", records, 0.1, 0);
+    PrintGoal(entries, "begins-with search (records read)", "begins_records", records, 0.1, 0);
+    PrintGoal(entries, "index build", "build", records, 2.0, 0);
+    // The smallest pool that brings the build within twice SQLite's, and whether the file is the same.
+    const Result* sqlite = Find(entries, "build", records, "sqlite");
+    if (sqlite == nullptr) continue;
+    const IndexConfig* smallest = nullptr;
+    const IndexConfig* fastest = nullptr;
+    double fastestSeconds = 0;
+    for (const IndexConfig& config : kBuildConfigs) {
+      const Result* build = Find(entries, "build", records, EngineName(config));
+      if (build == nullptr || config.name.empty()) continue;
+      if (smallest == nullptr && build->seconds <= 2.0 * sqlite->seconds) smallest = &config;
+      if (fastest == nullptr || build->seconds < fastestSeconds) {
+        fastest = &config;
+        fastestSeconds = build->seconds;
+      }
+    }
+    for (const auto& [label, config] : {std::pair{"first tuned build within twice", smallest},
+                                        std::pair{"fastest tuned build", fastest}}) {
+      if (config == nullptr) continue;
+      const Result* build = Find(entries, "build", records, EngineName(*config));
+      const auto same = build->counters.find("same_bytes");
+      std::printf("  %-34s %9s  ratio %6.3f  DefPage %u, write-%s; file %s the default build's\n", label,
+                  records.c_str(), build->seconds / sqlite->seconds, config->defPage,
+                  config->writeBehind ? "behind" : "through",
+                  same != build->counters.end() && same->second == 1 ? "identical to" : "DIFFERS FROM");
+    }
   }
 }
 

@@ -105,11 +105,15 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
   }
 }
 
-void OnCreate(HWND window) {
+void MeasureClient(const Rect& client) {
   Settings& s = GetSettings();
-  const Rect client = GetClientRect(window);
   s.ClientWidth = client.Width() - 3;
   s.ClientHeight = client.Height() + 1;
+}
+
+void OnCreate(HWND window) {
+  Settings& s = GetSettings();
+  MeasureClient(GetClientRect(window));
   if (s.ClientWidth < s.ClientHeight) {
     s.WinFlag |= WF_PORTRAIT;
     for (EntrySlot& slot : s.EntrySlots) slot.LogFlag = (slot.LogFlag & ~LF_LAYOUT_MASK) | LAYOUT_PSPC;
@@ -123,6 +127,11 @@ LRESULT MainWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lPar
     case WM_CREATE:
       g_mainWindow = window;
       OnCreate(window);
+      PlaceMainWindow();
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // The terminal was resized: the window and its lists follow the new screen.
+      MeasureClient(GetScreenRect());
       PlaceMainWindow();
       return 0;
     case WM_DESTROY:
@@ -171,6 +180,7 @@ void PlaceMainWindow() {
 void RouteMainLoopMessage(Message* message) {
   const Settings& s = GetSettings();
   if (s.SearchDialog != nullptr && IsDialogMessage(s.SearchDialog, message)) return;
+  if (TranslateCommandBarMessage(*message)) return;
   if (g_mainWindow != nullptr && TranslateAccelerator(g_mainWindow, MainAccelerators(), *message)) return;
   TranslateMessage(*message);
   DispatchMessage(*message);

@@ -1,4 +1,4 @@
-#include "frontend/terminal/cell_width.h"
+#include "platform/ui/cell_width.h"
 
 #include <gtest/gtest.h>
 

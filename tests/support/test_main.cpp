@@ -10,6 +10,7 @@
 #include "platform/memory.h"
 #include "platform/message_box.h"
 #include "platform/registry.h"
+#include "platform/ui/window.h"
 #include "support/test_support.h"
 
 namespace {
@@ -28,6 +29,7 @@ class ResetBetweenTests : public testing::EmptyTestEventListener {
 
  private:
   static void Reset() {
+    zelb::ResetWindowSystem();
     zelb::ClearFileFaults();
     zelb::ClearAllocFailures();
     zelb::ClearRegistryFaults();

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/terminal/cell_width.h"
+#include "platform/ui/cell_width.h"
 
 namespace zelb {
 

@@ -21,20 +21,30 @@ inline constexpr const char16_t* WC_COMMANDBAR = u"CommandBar";
 // Registers every control class (idempotent).
 void RegisterControlClasses();
 
+// Styles are plain constants, so they combine with the WS_ styles without enum mixing.
 // ---- Static -------------------------------------------------------------------------------
-enum : uint32_t { SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_ICON = 0x3, SS_BLACKRECT = 0x4 };
+inline constexpr uint32_t SS_LEFT = 0x0;
+inline constexpr uint32_t SS_CENTER = 0x1;
+inline constexpr uint32_t SS_RIGHT = 0x2;
+inline constexpr uint32_t SS_ICON = 0x3;
+inline constexpr uint32_t SS_BLACKRECT = 0x4;
 
 // ---- Buttons ------------------------------------------------------------------------------
-enum : uint32_t {
-  BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_AUTOCHECKBOX = 0x3, BS_AUTORADIOBUTTON = 0x9,
-  BS_GROUPBOX = 0x7, BS_TYPEMASK = 0xF,
-};
+inline constexpr uint32_t BS_PUSHBUTTON = 0x0;
+inline constexpr uint32_t BS_DEFPUSHBUTTON = 0x1;
+inline constexpr uint32_t BS_AUTOCHECKBOX = 0x3;
+inline constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
+inline constexpr uint32_t BS_GROUPBOX = 0x7;
+inline constexpr uint32_t BS_TYPEMASK = 0xF;
 enum : uint32_t { BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_SETSTYLE = 0x00F4, BM_CLICK = 0x00F5 };
 enum : uint16_t { BN_CLICKED = 0 };
 enum : WPARAM { BST_UNCHECKED = 0, BST_CHECKED = 1 };
 
 // ---- Edit ---------------------------------------------------------------------------------
-enum : uint32_t { ES_LEFT = 0x0, ES_UPPERCASE = 0x8, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800 };
+inline constexpr uint32_t ES_LEFT = 0x0;
+inline constexpr uint32_t ES_UPPERCASE = 0x8;
+inline constexpr uint32_t ES_AUTOHSCROLL = 0x80;
+inline constexpr uint32_t ES_READONLY = 0x800;
 enum : uint32_t { EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_LIMITTEXT = 0x00C5, EM_REPLACESEL = 0x00C2 };
 enum : uint16_t {
   EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300, EN_UPDATE = 0x0400,
@@ -42,7 +52,7 @@ enum : uint16_t {
 };
 
 // ---- List box -----------------------------------------------------------------------------
-enum : uint32_t { LBS_NOTIFY = 0x1 };
+inline constexpr uint32_t LBS_NOTIFY = 0x1;
 enum : uint32_t {
   LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING = 0x0182,
   LB_RESETCONTENT = 0x0184, LB_SETCURSEL = 0x0186, LB_GETCURSEL = 0x0188, LB_GETTEXT = 0x0189,
@@ -52,7 +62,7 @@ enum : uint16_t { LBN_SELCHANGE = 1, LBN_DBLCLK = 2 };
 inline constexpr LRESULT LB_ERR = -1;
 
 // ---- Combo box (drop-down: an edit part and a list) ------------------------------------------
-enum : uint32_t { CBS_DROPDOWN = 0x2 };
+inline constexpr uint32_t CBS_DROPDOWN = 0x2;
 enum : uint32_t {
   CB_ADDSTRING = 0x0143, CB_DELETESTRING = 0x0144, CB_GETCOUNT = 0x0146, CB_GETCURSEL = 0x0147,
   CB_GETLBTEXT = 0x0148, CB_INSERTSTRING = 0x014A, CB_RESETCONTENT = 0x014B, CB_SETCURSEL = 0x014E,
@@ -81,11 +91,11 @@ enum : uint32_t {
 };
 
 // ---- List view (report mode) -----------------------------------------------------------------
-enum : uint32_t {
-  LVS_REPORT = 0x0001, LVS_SINGLESEL = 0x0004, LVS_SHOWSELALWAYS = 0x0008,
-  LVS_OWNERDATA = 0x1000,
-};
-enum : uint32_t { LVS_EX_FULLROWSELECT = 0x20 };
+inline constexpr uint32_t LVS_REPORT = 0x0001;
+inline constexpr uint32_t LVS_SINGLESEL = 0x0004;
+inline constexpr uint32_t LVS_SHOWSELALWAYS = 0x0008;
+inline constexpr uint32_t LVS_OWNERDATA = 0x1000;
+inline constexpr uint32_t LVS_EX_FULLROWSELECT = 0x20;
 enum : uint32_t { LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8 };
 enum : uint32_t { LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2 };
 enum : uint32_t { LVNI_ALL = 0x0, LVNI_SELECTED = 0x2 };

@@ -261,12 +261,16 @@ HWND CreateDialogInternal(const DialogTemplate& dialogTemplate, HWND owner, Dial
 }
 
 intptr_t RunModal(const DialogTemplate& dialogTemplate, HWND owner, DialogProc procedure, LPARAM param) {
-  HWND dialog = CreateDialogInternal(dialogTemplate, owner, procedure, param, true);
-  if (dialog == nullptr) return -1;
+  // The owner is disabled before WM_INITDIALOG, so whatever that shows sees the modal state.
   HWND disabledOwner = nullptr;
-  if (HWND top = GetTopLevelWindow(owner); top != nullptr && top != dialog && IsWindowEnabled(top)) {
+  if (HWND top = GetTopLevelWindow(owner); top != nullptr && IsWindowEnabled(top)) {
     EnableWindow(top, false);
     disabledOwner = top;
+  }
+  HWND dialog = CreateDialogInternal(dialogTemplate, owner, procedure, param, true);
+  if (dialog == nullptr) {
+    if (disabledOwner != nullptr) EnableWindow(disabledOwner, true);
+    return -1;
   }
   if (IsWindow(dialog) && !dialog->dialog.ended) ShowWindow(dialog, true);
   intptr_t result = IDC_CANCEL;

@@ -56,6 +56,7 @@ enum : uint32_t {
   WM_CLOSE = 0x0010,
   WM_QUIT = 0x0012,
   WM_SHOWWINDOW = 0x0018,
+  WM_DISPLAYCHANGE = 0x007E,  // posted to top-level windows when the screen changed size
   WM_NOTIFY = 0x004E,         // wParam: control id; lParam: NotifyHeader* (or a larger record)
   WM_NCDESTROY = 0x0082,
   WM_KEYDOWN = 0x0100,        // wParam: virtual key; lParam: repeat count and flags

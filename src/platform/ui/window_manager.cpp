@@ -21,6 +21,7 @@ struct WindowSystem {
   std::vector<HWND> topLevels;  // bottom to top
   HWND focus = nullptr;
   HWND active = nullptr;
+  HWND pendingFocus = nullptr;  // SetFocus is activating this window's top-level window
   Rect screen{0, 0, kDefaultScreenWidth, kDefaultScreenHeight};
   RepaintHandler repaint = nullptr;
 };
@@ -218,6 +219,8 @@ HWND FocusWindow() { return System().focus; }
 void RestoreFocus(HWND window, HWND fallback) {
   Window* top = LiveWindow(window);
   if (top == nullptr) return;
+  // SetFocus is activating the window for a focus of its own choice.
+  if (System().pendingFocus != nullptr && IsDescendant(window, System().pendingFocus)) return;
   HWND target = LiveWindow(top->lastFocus);
   if (target != nullptr && (target == window || !IsDescendant(window, target) || !IsWindowVisible(target))) {
     target = nullptr;
@@ -602,7 +605,11 @@ HWND SetFocus(HWND handle) {
     top->lastFocus = window;
     return previous;
   }
-  if (system.active != top) Activate(top, false);
+  if (system.active != top) {
+    system.pendingFocus = window;
+    Activate(top, false);
+    system.pendingFocus = nullptr;
+  }
   if (LiveWindow(window) == nullptr) return previous;
   SetFocusInternal(window);
   return previous;
@@ -685,6 +692,7 @@ void ResetWindowSystem() {
   system.classes.clear();
   system.focus = nullptr;
   system.active = nullptr;
+  system.pendingFocus = nullptr;
   system.screen = {0, 0, kDefaultScreenWidth, kDefaultScreenHeight};
   system.repaint = nullptr;
   ResetMessageQueue();

@@ -1,4 +1,4 @@
-#include "frontend/terminal/cell_width.h"
+#include "platform/ui/cell_width.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,7 +11,7 @@ struct CodeRange {
   char32_t last;
 };
 
-#include "frontend/terminal/cell_width_table.inc"
+#include "platform/ui/cell_width_table.inc"
 
 template <std::size_t N>
 bool InRanges(const CodeRange (&table)[N], char32_t ch) {

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs the call-sign index benchmarks against SQLite (logs of 10,000, 100,000 and
+# 1,000,000 records; a full run takes about five minutes on two cores and about 1 GB of disk in
+# the temporary folder), then the resident-memory table.
+#   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_filter=lookup]
+#   ZELB_BENCH_SIZES=10000,100000 scripts/bench.sh   # a shorter run
+#   ZELB_BENCH_DIR=/some/folder scripts/bench.sh     # keep the logs for the next run
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target zelb_index_bench zelb_index_memory
+
+# One folder for both programs, so that the memory table reuses the logs and their indexes.
+if [ -z "${ZELB_BENCH_DIR:-}" ]; then
+  ZELB_BENCH_DIR="$(mktemp -d "${TMPDIR:-/tmp}/zelb-bench-XXXXXX")"
+  trap 'rm -rf "$ZELB_BENCH_DIR"' EXIT
+fi
+export ZELB_BENCH_DIR
+
+"$build/bench/zelb_index_bench" "$@"
+"$build/bench/zelb_index_memory"

@@ -1,0 +1,233 @@
+#include "frontend/terminal/terminal_frontend.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "frontend/terminal/decoder.h"
+#include "frontend/terminal/screen.h"
+#include "frontend/terminal/tty.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/window.h"
+
+namespace zelb {
+namespace {
+
+Tty g_tty;
+Screen g_screen;
+Decoder g_decoder;
+bool g_attached = false;
+
+// The last left press, to tell a double click.
+struct LastPress {
+  int col = -1;
+  int row = -1;
+  std::chrono::steady_clock::time_point when{};
+} g_lastPress;
+constexpr auto kDoubleClick = std::chrono::milliseconds(400);
+
+std::u32string ToUtf32(std::u16string_view text) {
+  std::u32string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::u16string ToUtf16(std::u32string_view text) {
+  std::u16string out;
+  for (char32_t c : text) {
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+  }
+  return out;
+}
+
+CellAttr AttrOf(uint32_t attributes) {
+  CellAttr attr;
+  attr.bold = (attributes & CELL_BOLD) != 0;
+  attr.reverse = (attributes & CELL_REVERSE) != 0;
+  attr.underline = (attributes & CELL_UNDERLINE) != 0;
+  if (attributes & CELL_DIM) attr.fg = TermColor::BrightBlack;
+  return attr;
+}
+
+// The window system paints through this into the terminal's cell screen.
+class ScreenCanvas : public Canvas {
+ public:
+  int Rows() const override { return g_screen.rows; }
+  int Columns() const override { return g_screen.cols; }
+  void Text(int row, int column, std::u16string_view text, uint32_t attributes, int maxCells) override {
+    if (row < 0 || row >= g_screen.rows || maxCells <= 0) return;
+    const std::u16string_view cut = CutToCells(text, maxCells);
+    ScreenPut(g_screen, row, column, ToUtf32(cut), AttrOf(attributes));
+  }
+  void Fill(int row, int column, int cells, char16_t ch, uint32_t attributes) override {
+    if (cells <= 0) return;
+    if (ch == u' ') {
+      ScreenFill(g_screen, row, column, 1, cells, AttrOf(attributes));
+      return;
+    }
+    ScreenPut(g_screen, row, column, std::u32string(static_cast<size_t>(cells), ch), AttrOf(attributes));
+  }
+  void SetCursor(int row, int column, bool visible) override { ScreenSetCursor(g_screen, row, column, visible); }
+};
+
+void Repaint() {
+  if (!g_attached) return;
+  ScreenClear(g_screen);
+  ScreenCanvas canvas;
+  PaintWindowTree(canvas);
+  TtyWrite(g_tty, ScreenRender(g_screen));
+}
+
+void ApplySize() {
+  TtySize size;
+  TtyGetSize(g_tty, size);
+  ScreenResize(g_screen, size.rows, size.cols);
+  SetScreenSize(size.cols * kPixelsPerColumn, size.rows * kPixelsPerRow);
+}
+
+uint32_t Modifiers(unsigned mods) {
+  uint32_t out = 0;
+  if (mods & kModShift) out |= MOD_SHIFT;
+  if (mods & kModCtrl) out |= MOD_CONTROL;
+  if (mods & kModAlt) out |= MOD_ALT;
+  return out;
+}
+
+uint32_t VirtualKeyOf(TermKey key) {
+  switch (key) {
+    case TermKey::Enter: return VK_RETURN;
+    case TermKey::Esc: return VK_ESCAPE;
+    case TermKey::Tab: return VK_TAB;
+    case TermKey::Backspace: return VK_BACK;
+    case TermKey::Insert: return VK_INSERT;
+    case TermKey::Delete: return VK_DELETE;
+    case TermKey::Home: return VK_HOME;
+    case TermKey::End: return VK_END;
+    case TermKey::PageUp: return VK_PRIOR;
+    case TermKey::PageDown: return VK_NEXT;
+    case TermKey::Up: return VK_UP;
+    case TermKey::Down: return VK_DOWN;
+    case TermKey::Left: return VK_LEFT;
+    case TermKey::Right: return VK_RIGHT;
+    default:
+      if (key >= TermKey::F1 && key <= TermKey::F12) {
+        return VK_F1 + static_cast<uint32_t>(key) - static_cast<uint32_t>(TermKey::F1);
+      }
+      return 0;
+  }
+}
+
+void InjectKeyEvent(const TermEvent& event) {
+  uint32_t mods = Modifiers(event.mods);
+  if (event.key != TermKey::Char) {
+    if (const uint32_t vk = VirtualKeyOf(event.key)) InjectKey(vk, mods);
+    return;
+  }
+  const char32_t ch = event.ch;
+  if (!(mods & (MOD_CONTROL | MOD_ALT))) {
+    if (ch == U' ') InjectKey(VK_SPACE, mods);
+    else InjectText(ToUtf16(std::u32string(1, ch)));
+    return;
+  }
+  uint32_t vk = 0;
+  if (ch >= U'a' && ch <= U'z') vk = static_cast<uint32_t>(ch - U'a' + 'A');
+  else if (ch >= U'A' && ch <= U'Z') vk = static_cast<uint32_t>(ch);
+  else if (ch >= U'0' && ch <= U'9') vk = static_cast<uint32_t>(ch);
+  else if (ch == U' ') vk = VK_SPACE;
+  if (vk == 0) return;
+  // Terminals that cannot send Ctrl+digit deliver Alt+0 to Alt+3 instead; nothing else uses them.
+  if ((mods & MOD_ALT) && !(mods & MOD_CONTROL) && vk >= '0' && vk <= '3') mods = (mods & ~MOD_ALT) | MOD_CONTROL;
+  InjectKey(vk, mods);
+}
+
+void InjectMouseEvent(const TermEvent& event) {
+  const int x = event.col * kPixelsPerColumn + kPixelsPerColumn / 2;
+  const int y = event.row * kPixelsPerRow + kPixelsPerRow / 2;
+  switch (event.button) {
+    case MouseButton::WheelUp: InjectWheel(x, y, 1); return;
+    case MouseButton::WheelDown: InjectWheel(x, y, -1); return;
+    case MouseButton::Left: {
+      if (!event.pressed || event.motion) return;
+      const auto now = std::chrono::steady_clock::now();
+      const bool twice = event.col == g_lastPress.col && event.row == g_lastPress.row &&
+                         now - g_lastPress.when < kDoubleClick;
+      g_lastPress = {event.col, event.row, twice ? std::chrono::steady_clock::time_point{} : now};
+      InjectClick(x, y, twice);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void Dispatch(const std::vector<TermEvent>& events) {
+  for (const TermEvent& event : events) {
+    switch (event.kind) {
+      case TermEventKind::Key: InjectKeyEvent(event); break;
+      case TermEventKind::Text: InjectText(ToUtf16(event.text)); break;
+      case TermEventKind::Mouse: InjectMouseEvent(event); break;
+      case TermEventKind::Reply: break;
+    }
+  }
+}
+
+// Called when the queue is empty: show the screen, then wait for the user.
+void WaitForInput() {
+  while (g_attached) {
+    Repaint();
+    std::string bytes;
+    bool resized = false;
+    const int timeout = DecoderPending(g_decoder) ? kDecoderTimeoutMs : -1;
+    const int got = TtyRead(g_tty, timeout, bytes, resized);
+    if (got < 0) {
+      PostQuitMessage(0);  // the terminal went away
+      return;
+    }
+    std::vector<TermEvent> events;
+    if (bytes.empty() && DecoderPending(g_decoder)) DecoderFlush(g_decoder, events);
+    else DecoderFeed(g_decoder, bytes, events);
+    if (resized) {
+      ApplySize();
+      for (HWND window : GetTopLevelWindows()) PostMessage(window, WM_DISPLAYCHANGE);
+    }
+    Dispatch(events);
+    if (HasQueuedMessages()) return;
+  }
+}
+
+}  // namespace
+
+bool AttachTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (TtyOpen(g_tty, STDIN_FILENO, STDOUT_FILENO) != 0) return false;
+  g_attached = true;
+  ApplySize();
+  SetIdleHandler(WaitForInput);
+  SetRepaintHandler(Repaint);
+  return true;
+}
+
+void DetachTerminal() {
+  if (!g_attached) return;
+  g_attached = false;
+  SetIdleHandler(nullptr);
+  SetRepaintHandler(nullptr);
+  TtyClose(g_tty);
+}
+
+}  // namespace zelb

@@ -1,0 +1,157 @@
+// SysTabControl32: a row of tab captions over the pages the program places inside it. The user
+// changes the tab with a click, Left/Right while it has the focus, or Ctrl+Tab and
+// Ctrl+Shift+Tab; the parent hears TCN_SELCHANGING (a nonzero answer keeps the tab) and then
+// TCN_SELCHANGE.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls_internal.h"
+
+namespace zelb {
+namespace {
+
+struct TabState {
+  std::vector<std::u16string> items;
+  int selected = -1;
+};
+
+StateTable<TabState>& States() {
+  static StateTable<TabState> table;
+  return table;
+}
+
+int Count(const TabState& s) { return static_cast<int>(s.items.size()); }
+
+// Tab i takes " caption " and a '|' after it.
+struct TabSpan {
+  int start = 0;
+  int cells = 0;
+};
+std::vector<TabSpan> TabSpans(const TabState& s) {
+  std::vector<TabSpan> spans;
+  int column = 0;
+  for (const std::u16string& item : s.items) {
+    const int cells = TextCells(ParseLabel(item).text) + 2;
+    spans.push_back({column, cells});
+    column += cells + 1;
+  }
+  return spans;
+}
+
+void UserSelect(HWND window, TabState& s, int index) {
+  if (index < 0 || index >= Count(s) || index == s.selected) return;
+  NotifyHeader changing;
+  if (NotifyParent(window, &changing, TCN_SELCHANGING) != 0) return;
+  if (States().Find(window) != &s) return;
+  s.selected = index;
+  InvalidateWindow(window);
+  NotifyHeader changed;
+  NotifyParent(window, &changed, TCN_SELCHANGE);
+}
+
+LRESULT TabProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    States().Create(window);
+    return 0;
+  }
+  TabState* state = States().Find(window);
+  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  TabState& s = *state;
+  const auto index = static_cast<int>(static_cast<intptr_t>(wParam));
+  switch (message) {
+    case WM_NCDESTROY:
+      States().Erase(window);
+      return DefWindowProc(window, message, wParam, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS;
+    case TCM_INSERTITEM: {
+      const auto* text = reinterpret_cast<const char16_t*>(lParam);
+      if (index < 0) return -1;
+      const int at = std::min(index, Count(s));
+      s.items.insert(s.items.begin() + at, text != nullptr ? text : u"");
+      if (s.selected < 0) s.selected = 0;
+      else if (s.selected >= at) ++s.selected;
+      InvalidateWindow(window);
+      return at;
+    }
+    case TCM_GETITEMCOUNT:
+      return Count(s);
+    case TCM_GETCURSEL:
+      return s.selected;
+    case TCM_SETCURSEL: {
+      if (index < 0 || index >= Count(s)) return -1;
+      const int previous = s.selected;
+      s.selected = index;
+      InvalidateWindow(window);
+      return previous;
+    }
+    case WM_KEYDOWN: {
+      const int count = Count(s);
+      if (count == 0) return 0;
+      if (wParam == VK_TAB && IsKeyHeld(VK_CONTROL)) {
+        const int step = IsKeyHeld(VK_SHIFT) ? count - 1 : 1;
+        UserSelect(window, s, (std::max(s.selected, 0) + step) % count);
+        return 0;
+      }
+      if (wParam == VK_LEFT) UserSelect(window, s, s.selected - 1);
+      else if (wParam == VK_RIGHT) UserSelect(window, s, s.selected + 1);
+      else return DefWindowProc(window, message, wParam, lParam);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      if (!IsWindowEnabled(window)) return 0;
+      const Point point = PointFromLParam(lParam);
+      if (point.y / kPixelsPerRow != 0) return 0;
+      const int cell = point.x / kPixelsPerColumn;
+      const std::vector<TabSpan> spans = TabSpans(s);
+      for (int i = 0; i < Count(s); ++i) {
+        const TabSpan span = spans[static_cast<size_t>(i)];
+        if (cell >= span.start && cell < span.start + span.cells) {
+          if (GetFocus() != window) SetFocus(window);
+          UserSelect(window, s, i);
+          break;
+        }
+      }
+      return 0;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      InvalidateWindow(window);
+      return DefWindowProc(window, message, wParam, lParam);
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+void PaintTab(HWND window, Canvas& canvas, const CellRect& area) {
+  const TabState* state = States().Find(window);
+  if (state == nullptr || area.rows <= 0) return;
+  const TabState& s = *state;
+  const uint32_t base = DisabledAttribute(window);
+  for (int r = 1; r < area.rows; ++r) canvas.Fill(area.row + r, area.column, area.columns, u' ', base);
+  canvas.Fill(area.row, area.column, area.columns, u' ', base | CELL_UNDERLINE);
+  const bool focused = GetFocus() == window;
+  const std::vector<TabSpan> spans = TabSpans(s);
+  for (int i = 0; i < Count(s); ++i) {
+    const TabSpan span = spans[static_cast<size_t>(i)];
+    if (span.start >= area.columns) break;
+    const uint32_t look = i == s.selected ? base | CELL_REVERSE | (focused ? CELL_BOLD : 0u) : base | CELL_UNDERLINE;
+    const int room = area.columns - span.start;
+    canvas.Fill(area.row, area.column + span.start, std::min(span.cells, room), u' ', look);
+    DrawLabel(canvas, area.row, area.column + span.start + 1, ParseLabel(s.items[static_cast<size_t>(i)]), look,
+              std::min(span.cells - 2, room - 1));
+    if (span.start + span.cells < area.columns) {
+      canvas.Text(area.row, area.column + span.start + span.cells, u"|", base | CELL_UNDERLINE, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void RegisterTabClass() {
+  RegisterWindowClass({WC_TABCONTROL, TabProc, 0});
+  SetClassPainter(WC_TABCONTROL, PaintTab);
+}
+
+}  // namespace zelb
