@@ -69,21 +69,20 @@ DialogTemplate DisplayItems(int id, bool portrait) {
 }
 
 DialogTemplate CallSearch() {
-  return {DIALOG_CALL_SEARCH, u"コールサイン検索", 0, 0, 168, 48, WS_CAPTION | WS_SYSMENU,
+  return {DIALOG_CALL_SEARCH, u"コールサイン検索", 0, 8, 144, 40, WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
           {
               Static(u"Call", -1, 4, 0, 16),
-              Edit(1024, 24, 0, 48, ES_UPPERCASE | ES_AUTOHSCROLL),
-              Button(u"完全検索", 1026, 4, 16, 40, BS_DEFPUSHBUTTON),
-              Button(u"部分検索", 1025, 48, 16, 40),
-              Button(u"先頭検索", 1162, 92, 16, 40),
-              Group(u"Option", 80, 0, 84, 8),
-              {WC_BUTTON, u"継続", 1182, 112, 0, 40, 8, BS_AUTOCHECKBOX | kTab, 0},
-              Button(u"Cancel", IDC_CANCEL, 136, 16, 28),
+              Edit(1024, 24, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
+              Button(u"完全検索", 1026, 4, 8, 40, BS_DEFPUSHBUTTON),
+              Button(u"部分検索", 1025, 48, 8, 40),
+              Button(u"先頭検索", 1162, 92, 8, 40),
+              Group(u"Option", 4, 16, 64, 24),
+              {WC_BUTTON, u"継続", 1182, 12, 24, 40, 8, BS_AUTOCHECKBOX | kTab, 0},
           }};
 }
 
 DialogTemplate CompactCallSearch() {
-  return {DIALOG_CALL_SEARCH_COMPACT, u"コールサイン検索", 0, 0, 112, 16, WS_CAPTION | WS_SYSMENU,
+  return {DIALOG_CALL_SEARCH_COMPACT, u"コールサイン検索", 0, 8, 112, 8, WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
           {
               Edit(1024, 0, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
               Button(u"完", 1026, 44, 0, 12, BS_DEFPUSHBUTTON),
@@ -94,7 +93,7 @@ DialogTemplate CompactCallSearch() {
 }
 
 DialogTemplate ProgressWindow() {
-  return {DIALOG_PROGRESS, u"Create Index", 0, 0, 160, 32, WS_CAPTION,
+  return {DIALOG_PROGRESS, u"Create Index", 0, 0, 160, 32, WS_VISIBLE | WS_CAPTION,
           {
               Static(u"Execute ...", IDC_PROGRESS_TEXT, 4, 0, 152),
               Progress(IDC_PROGRESS_BAR, 4, 16, 152),

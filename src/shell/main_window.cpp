@@ -179,8 +179,11 @@ void PlaceMainWindow() {
 
 void RouteMainLoopMessage(Message* message) {
   const Settings& s = GetSettings();
+  // F10 always opens the menu; Alt with a menu title's letter only when no dialog took it.
+  const bool menuKey = message->message == WM_SYSKEYDOWN && message->wParam == VK_F10;
+  if (menuKey && TranslateCommandBarMessage(*message)) return;
   if (s.SearchDialog != nullptr && IsDialogMessage(s.SearchDialog, message)) return;
-  if (TranslateCommandBarMessage(*message)) return;
+  if (!menuKey && TranslateCommandBarMessage(*message)) return;
   if (g_mainWindow != nullptr && TranslateAccelerator(g_mainWindow, MainAccelerators(), *message)) return;
   TranslateMessage(*message);
   DispatchMessage(*message);

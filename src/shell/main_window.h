@@ -12,6 +12,10 @@ HWND MainWindow();
 void PlaceMainWindow();
 // Start-up in its order, the message loop, and the exit: returns the program's exit code.
 int RunProgram();
+// Start-up alone: -1 when the program is ready for its message loop, else the exit code.
+int StartProgram();
+// What follows the loop: the main window's end (exit sequence) and the instance lock.
+void EndProgram();
 // One turn of the main loop's routing for a message (dialogs, search dialog, accelerators,
 // then translate and dispatch); tests drive the loop through it.
 void RouteMainLoopMessage(Message* message);

@@ -41,7 +41,7 @@ int CreateBaseLogLists() {
 
 }  // namespace
 
-int RunProgram() {
+int StartProgram() {
   RegisterControlClasses();
   RegisterProgramDialogs();
   if (LoadSettings() != 0) return 0;
@@ -52,13 +52,25 @@ int RunProgram() {
   InstallProgressWindow(MainWindow());
   if ((s.WinFlag & WF_USE_INDEX) && s.BaseLog != nullptr) OpenIndex(s.BaseLog, INDEX_OPEN);
   if (CreateBaseLogLists() != 0) return 0;
+  return -1;
+}
 
-  Message message;
-  while (GetMessage(&message)) RouteMainLoopMessage(&message);
+void EndProgram() {
   InstallProgressWindow(nullptr);
   if (MainWindow() != nullptr) DestroyWindow(MainWindow());
   ReleaseInstanceLock();
-  return static_cast<int>(message.wParam);
+}
+
+int RunProgram() {
+  const int early = StartProgram();
+  if (early >= 0) {
+    EndProgram();
+    return early;
+  }
+  Message message;
+  while (GetMessage(&message)) RouteMainLoopMessage(&message);
+  EndProgram();
+  return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
 }
 
 }  // namespace zelb

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -176,7 +178,9 @@ void InjectMouseEvent(const TermEvent& event) {
 }
 
 void Dispatch(const std::vector<TermEvent>& events) {
+  static FILE* trace = std::getenv("ZELBCE_TRACE_KEYS") ? std::fopen(std::getenv("ZELBCE_TRACE_KEYS"), "a") : nullptr;
   for (const TermEvent& event : events) {
+    if (trace) { std::fprintf(trace, "%s\n", DescribeEvent(event).c_str()); std::fflush(trace); }
     switch (event.kind) {
       case TermEventKind::Key: InjectKeyEvent(event); break;
       case TermEventKind::Text: InjectText(ToUtf16(event.text)); break;
