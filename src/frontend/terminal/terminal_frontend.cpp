@@ -177,10 +177,22 @@ void InjectMouseEvent(const TermEvent& event) {
   }
 }
 
+// With ZELBCE_TRACE_KEYS=FILE every key the terminal delivers is written to FILE by name, so a
+// user can see what a terminal sends for, say, Ctrl+1.
+FILE* KeyTrace() {
+  static FILE* trace = [] {
+    const char* path = std::getenv("ZELBCE_TRACE_KEYS");
+    return path != nullptr && *path != '\0' ? std::fopen(path, "a") : nullptr;
+  }();
+  return trace;
+}
+
 void Dispatch(const std::vector<TermEvent>& events) {
-  static FILE* trace = std::getenv("ZELBCE_TRACE_KEYS") ? std::fopen(std::getenv("ZELBCE_TRACE_KEYS"), "a") : nullptr;
   for (const TermEvent& event : events) {
-    if (trace) { std::fprintf(trace, "%s\n", DescribeEvent(event).c_str()); std::fflush(trace); }
+    if (FILE* trace = KeyTrace()) {
+      std::fprintf(trace, "%s\n", DescribeEvent(event).c_str());
+      std::fflush(trace);
+    }
     switch (event.kind) {
       case TermEventKind::Key: InjectKeyEvent(event); break;
       case TermEventKind::Text: InjectText(ToUtf16(event.text)); break;
