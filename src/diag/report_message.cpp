@@ -43,6 +43,7 @@ void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, s
   if (entry == nullptr || entry->argumentCount >= 10) {
     const MessageArg unknown[] = {MessageArg{static_cast<int64_t>(code)}};
     const MessageEntry* fallback = FindMessage(9001);
+    if (fallback == nullptr) return;  // the table always holds 9001; this only keeps it honest
     ShowMessageBox(nullptr, FormatMessageText(fallback->text, unknown, 1),
                    MessageCaption(9001, SEVERITY_DEBUG), MB_OK);
     return;

@@ -63,8 +63,8 @@ DialogTemplate DisplayItems(int id, bool portrait) {
               Button(u"↑", 1010, 180, 24, 16),
               Button(u"↓", 1011, 180, 40, 16),
               Button(u"CLR", 1012, 80, 64, 20),
-              Button(u"登録", IDC_OK, 176, 72, 20, BS_DEFPUSHBUTTON),
-              Button(u"破棄", IDC_CANCEL, 176, 88, 20),
+              Button(u"登録", IDC_OK, 176, 72, 24, BS_DEFPUSHBUTTON),
+              Button(u"破棄", IDC_CANCEL, 176, 88, 24),
           }};
 }
 

@@ -91,7 +91,9 @@ int AddLogFileCommand(HWND owner, uint32_t mode) {
   if (s.AddLog != nullptr) DropAddLog();
   if (OpenAsAddLog(owner, request.fileName) == 0) return 0;
   // The chosen file would not open: go back to the add log the user had.
-  if (!previous.empty()) OpenAsAddLog(owner, previous);
+  if (!previous.empty() && OpenAsAddLog(owner, previous) == 0) return -1;
+  // No add log is left: show the base list, as closing the add log does, not an empty window.
+  if (ShownLogList() == nullptr) ShowLogListById(LIST_BASE);
   return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "shell/index_dialogs.h"
 
+#include <chrono>
 #include <string>
 
 #include "platform/ui/controls.h"
@@ -13,6 +14,16 @@ namespace {
 
 HWND g_progressOwner = nullptr;
 HWND g_progressWindow = nullptr;
+std::chrono::steady_clock::time_point g_lastRepaint;
+
+// A pass reports every record; drawing the whole screen each time would make the pass itself
+// many times slower, so the screen follows each new percent and otherwise a few times a second.
+bool RepaintDue(bool step) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!step && now - g_lastRepaint < std::chrono::milliseconds(100)) return false;
+  g_lastRepaint = now;
+  return true;
+}
 
 std::u16string Decimal(uint32_t value) {
   std::u16string text;
@@ -44,6 +55,7 @@ int OnProgress(const ProgressInfo& info) {
       if (g_progressWindow == nullptr) return 0;
       SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, info.text);
       if (info.step) SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_STEPIT);
+      if (!RepaintDue(info.step)) return 0;
       break;
     case ProgressEvent::Close:
       if (g_progressWindow != nullptr) DestroyWindow(g_progressWindow);

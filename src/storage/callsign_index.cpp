@@ -87,7 +87,7 @@ int WalkLeaves(LogFile* log, uint32_t tree, Visit visit) {
     if (next == 0) return 0;
     buffer = FetchPage(log, next);
     if (buffer == nullptr) return -1;
-    if (!NodeIsSound(tree, buffer->data, Pages(log))) {
+    if (!BufferIsSoundNode(log, tree, buffer)) {
       UnpinPage(log, buffer);
       return ReportIndexDamage(log);
     }

@@ -1,6 +1,7 @@
 // The index page file: header, page allocation and the buffer pool.
 #include "storage/index_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -17,6 +18,11 @@ namespace {
 
 constexpr int32_t kBuildDialogId = 137;
 constexpr uint32_t kHeaderVersion = 4;
+// The build's pool: about one buffer per 128 records (an index of this log has fewer pages
+// than that, so the build writes each page once), within 16 MiB.
+constexpr uint32_t kBuildRecordsPerBuffer = 128;
+constexpr uint32_t kBuildExtraBuffers = 64;
+constexpr uint32_t kBuildPoolBytes = 16u << 20;
 
 bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty(); }
 
@@ -62,23 +68,43 @@ int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n) {
   return have;
 }
 
-PageBuffer* NewBuffer(IndexState* state) {
+// A new buffer; null when memory is short (reported unless `quiet`).
+PageBuffer* NewBuffer(IndexState* state, bool quiet = false) {
   auto* buffer = static_cast<PageBuffer*>(AllocBlock(sizeof(PageBuffer)));
-  if (buffer == nullptr) {
-    ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
-    return nullptr;
+  if (buffer != nullptr) {
+    try {
+      state->allBuffers.push_back(buffer);
+    } catch (const std::bad_alloc&) {
+      FreeBlock(buffer);
+      buffer = nullptr;
+    }
   }
-  try {
-    state->allBuffers.push_back(buffer);
-  } catch (const std::bad_alloc&) {
-    FreeBlock(buffer);
-    ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
+  if (buffer == nullptr) {
+    if (!quiet) ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
     return nullptr;
   }
   std::memcpy(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag);
   std::memcpy(buffer->trailingTag, kPageBufferTag, sizeof kPageBufferTag);
+  buffer->soundTree = 0;
   ++state->buffers;
   return buffer;
+}
+
+void PushFree(IndexState* state, PageBuffer* buffer) {
+  buffer->prev = nullptr;
+  buffer->pinCount = 0;
+  buffer->next = state->freePool;
+  state->freePool = buffer;
+  ++state->freeCount;
+}
+
+// Grows the free pool to `target` buffers in all; a shortage of memory only stops the growth.
+void GrowPool(IndexState* state, uint32_t target) {
+  while (state->buffers < target) {
+    PageBuffer* buffer = NewBuffer(state, true);
+    if (buffer == nullptr) return;
+    PushFree(state, buffer);
+  }
 }
 
 void UnlinkUsed(IndexState* state, PageBuffer* buffer) {
@@ -143,12 +169,15 @@ int WriteDirtyBuffers(IndexState* state) {
   return result;
 }
 
+// Writes the header when the log was written since the last flush or a build held it back.
 int WritePendingStamp(LogFile* log) {
   IndexState* state = log->index;
-  if (!state->logStampPending) return 0;
-  state->header.logSize = state->pendingLogSize;
-  state->header.logWriteTime = state->pendingLogWriteTime;
-  state->logStampPending = false;
+  if (!state->logStampPending && !state->headerDirty) return 0;
+  if (state->logStampPending) {
+    state->header.logSize = state->pendingLogSize;
+    state->header.logWriteTime = state->pendingLogWriteTime;
+    state->logStampPending = false;
+  }
   return WriteHeader(log);
 }
 
@@ -158,6 +187,41 @@ void FreeAllBuffers(IndexState* state) {
   state->usedPages.clear();
   state->usedHead = state->usedTail = state->freePool = nullptr;
   state->usedCount = state->freeCount = 0;
+}
+
+// Frees buffers until `keep` are left: empty ones first, then the least recently used clean
+// and unpinned pages. Used after a build, whose larger pool is not the settings' pool.
+void ShrinkPool(IndexState* state, uint32_t keep) {
+  if (state->buffers <= keep) return;
+  std::vector<PageBuffer*> dropped;
+  try {
+    dropped.reserve(state->buffers - keep);
+  } catch (const std::bad_alloc&) {
+    return;  // the pool stays larger until the index is closed
+  }
+  while (state->buffers > keep && state->freePool != nullptr) {
+    PageBuffer* buffer = state->freePool;
+    state->freePool = buffer->next;
+    --state->freeCount;
+    --state->buffers;
+    dropped.push_back(buffer);
+  }
+  for (PageBuffer* buffer = state->usedTail; buffer != nullptr && state->buffers > keep;) {
+    PageBuffer* prev = buffer->prev;
+    if (buffer->pinCount == 0 && buffer->dirty == 0) {
+      UnlinkUsed(state, buffer);
+      state->usedPages.erase(buffer->page);
+      --state->usedCount;
+      --state->buffers;
+      dropped.push_back(buffer);
+    }
+    buffer = prev;
+  }
+  std::sort(dropped.begin(), dropped.end());
+  std::erase_if(state->allBuffers, [&dropped](PageBuffer* buffer) {
+    return std::binary_search(dropped.begin(), dropped.end(), buffer);
+  });
+  for (PageBuffer* buffer : dropped) FreeBlock(buffer);
 }
 
 void ReadLogStamp(LogFile* log, uint32_t* size, uint64_t* writeTime) {
@@ -251,15 +315,15 @@ int OpenIndex(LogFile* log, int mode) {
   state->header = IndexHeader{};
   state->logStampPending = false;
   state->damaged = false;
+  state->building = false;
+  state->headerDirty = false;
   for (uint32_t i = 0; i < GetStorageOptions().defPage; ++i) {
     PageBuffer* buffer = NewBuffer(state);
     if (buffer == nullptr) {
       CloseIndex(log);
       return -1;
     }
-    buffer->next = state->freePool;
-    state->freePool = buffer;
-    ++state->freeCount;
+    PushFree(state, buffer);
   }
   if (mode == INDEX_CREATE) return BuildIndex(log);
 
@@ -301,6 +365,8 @@ int CloseIndex(LogFile* log) {
   state->header = IndexHeader{};
   state->path.clear();
   state->logStampPending = false;
+  state->building = false;
+  state->headerDirty = false;
   return 0;
 }
 
@@ -316,6 +382,8 @@ void AbandonIndex(LogFile* log) {
   IndexState* state = log->index;
   DiscardBuffers(log);
   state->logStampPending = false;
+  state->headerDirty = false;
+  state->building = false;
   // An empty file is rebuilt by the next open. Should even this fail, the header's log stamp
   // no longer matches the log (it is written only by a successful flush), which also rebuilds.
   if (FileSeek(state->file, 0, SeekOrigin::Begin, nullptr)) FileSetEnd(state->file);
@@ -348,6 +416,7 @@ int BuildIndex(LogFile* log) {
   // The stamp of the log as it is read now; it reaches the file with the final flush.
   ReadLogStamp(log, &state->pendingLogSize, &state->pendingLogWriteTime);
   state->logStampPending = true;
+  // Page 0 and the header (with our magic) reach the file at once; the rest waits.
   uint32_t headerPage = 0;
   if (AllocatePage(log, &headerPage) != 0) {
     AbandonIndex(log);
@@ -358,6 +427,10 @@ int BuildIndex(LogFile* log) {
     AbandonIndex(log);
     return -1;
   }
+  const uint32_t defPage = GetStorageOptions().defPage;
+  const uint32_t most = kBuildPoolBytes / sizeof(PageBuffer);
+  GrowPool(state, std::max(defPage, std::min(log->recordCount / kBuildRecordsPerBuffer + kBuildExtraBuffers, most)));
+  state->building = true;
   int result = log->recordCount == 0 ? 0 : SeekRow(log, 0);
   QsoRecord record;
   for (uint32_t row = 0; result == 0 && row < log->recordCount; ++row) {
@@ -369,11 +442,15 @@ int BuildIndex(LogFile* log) {
     result = InsertCallSign(log, &record);
   }
   CloseProgress();
+  state->building = false;
   if (result != 0) {
     AbandonIndex(log);  // InsertCallSign may have done so already
     return -1;
   }
-  return FlushIndex(log);
+  if (FlushIndex(log) != 0) return -1;
+  // The index information shows the pool the settings give, as after an open.
+  ShrinkPool(state, defPage);
+  return 0;
 }
 
 int FlushIndex(LogFile* log) {
@@ -402,16 +479,11 @@ void DiscardBuffers(LogFile* log) {
 }
 
 int ReleaseBuffer(LogFile* log, PageBuffer* buffer) {
-  IndexState* state = log->index;
   if (std::memcmp(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag) != 0) {
     ReportMessage(9005, SEVERITY_DEBUG);
     return -1;  // left out of the pool; freed with the others on close
   }
-  buffer->prev = nullptr;
-  buffer->pinCount = 0;
-  buffer->next = state->freePool;
-  state->freePool = buffer;
-  ++state->freeCount;
+  PushFree(log->index, buffer);
   return 0;
 }
 
@@ -439,6 +511,7 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
   if (buffer == nullptr) return nullptr;
   buffer->page = page;
   buffer->dirty = 0;
+  buffer->soundTree = 0;
   if (ReadPage(log, buffer) != 0) {
     ReleaseBuffer(log, buffer);
     return nullptr;
@@ -455,7 +528,7 @@ void UnpinPage(LogFile* /*log*/, PageBuffer* buffer) {
 }
 
 int PageChanged(LogFile* log, PageBuffer* buffer) {
-  if (GetStorageOptions().indexWriteBehind) {
+  if (GetStorageOptions().indexWriteBehind || log->index->building) {
     buffer->dirty = 1;
     return 0;
   }
@@ -484,9 +557,19 @@ int AllocatePage(LogFile* log, uint32_t* page) {
   if (buffer == nullptr) return -1;
   std::memset(buffer->data, 0, sizeof buffer->data);
   buffer->page = number;
-  const int written = WriteBuffer(state, buffer);
-  ReleaseBuffer(log, buffer);
-  if (written != 0) return -1;
+  buffer->soundTree = 0;
+  if (state->building && number != 0) {
+    // Stays in the pool, dirty: written once, with whatever the build puts in it.
+    buffer->dirty = 1;
+    buffer->pinCount = 0;
+    LinkUsedAtHead(state, buffer);
+    ++state->usedCount;
+    state->usedPages[number] = buffer;
+  } else {
+    const int written = WriteBuffer(state, buffer);
+    ReleaseBuffer(log, buffer);
+    if (written != 0) return -1;
+  }
   state->header.nextPage = number + 1;
   if (WriteHeader(log) != 0) return -1;
   *page = number;
@@ -515,11 +598,17 @@ PageBuffer* NewNodePage(LogFile* log, uint32_t tree) {
     return nullptr;
   }
   std::memset(buffer->data, 0, sizeof buffer->data);
+  buffer->soundTree = 0;
   return buffer;
 }
 
 int WriteHeader(LogFile* log) {
   IndexState* state = log->index;
+  if (state->building) {
+    state->headerDirty = true;
+    return 0;
+  }
+  state->headerDirty = false;
   unsigned char bytes[kIndexHeaderBytes];
   EncodeIndexHeader(state->header, bytes);
   if (SeekIndex(state, 0) != 0) return -1;

@@ -54,6 +54,10 @@ struct PageBuffer {
   uint32_t page;
   int32_t pinCount;
   int32_t dirty;
+  // 1 + the tree this page was last checked a sound node of; 0 while unchecked. Cleared
+  // whenever the bytes come from the file or are zeroed, since only our own changes keep a
+  // checked node sound.
+  uint32_t soundTree;
   unsigned char data[kIndexPageBytes];
   char trailingTag[8];
 };
@@ -80,6 +84,10 @@ struct IndexState {
   uint64_t pendingLogWriteTime = 0;
   uint32_t pendingLogSize = 0;
   bool damaged = false;  // set by ReportIndexDamage; a search that meets damage drops the index
+  // While BuildIndex runs: every change is written behind, header writes wait for the final
+  // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
+  bool building = false;
+  bool headerDirty = false;
 };
 
 // The log has an open index (its index path is set).

@@ -109,6 +109,13 @@ bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages) {
   return true;
 }
 
+bool BufferIsSoundNode(LogFile* log, uint32_t tree, PageBuffer* buffer) {
+  if (buffer->soundTree == tree + 1) return true;
+  if (!NodeIsSound(tree, buffer->data, Pages(log))) return false;
+  buffer->soundTree = tree + 1;
+  return true;
+}
+
 PageBuffer* FetchSlotPage(LogFile* log, int32_t reference) {
   const uint32_t page = ReferencePage(reference);
   const uint32_t slot = ReferenceSlot(reference);
@@ -133,7 +140,7 @@ namespace {
 PageBuffer* FetchNode(LogFile* log, uint32_t tree, uint32_t page, uint32_t parent) {
   PageBuffer* buffer = FetchPage(log, page);
   if (buffer == nullptr) return nullptr;
-  if (!NodeIsSound(tree, buffer->data, Pages(log)) || NodeParent(buffer->data) != parent) {
+  if (!BufferIsSoundNode(log, tree, buffer) || NodeParent(buffer->data) != parent) {
     UnpinPage(log, buffer);
     ReportIndexDamage(log);
     return nullptr;

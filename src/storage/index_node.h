@@ -72,6 +72,9 @@ int FindSlot(uint32_t tree, const unsigned char* d, const KeyRef& key);
 // A node page of the tree that can be used safely: known flags, the tree's capacity, fewer
 // entries than the capacity, text lengths 1 to 7, and the parent expected (when given).
 bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages);
+// NodeIsSound for a buffer, checked once per read from the file: a node found sound stays
+// sound under the tree code's own changes, and the page count only grows while it is open.
+bool BufferIsSoundNode(LogFile* log, uint32_t tree, PageBuffer* buffer);
 
 inline bool IsSlotReference(int32_t value) { return (static_cast<uint32_t>(value) & kSlotReferenceBit) != 0; }
 inline uint32_t ReferencePage(int32_t value) { return static_cast<uint32_t>(value) & kPageNumberMask; }

@@ -33,7 +33,7 @@ class Pin {
 PageBuffer* FetchSound(LogFile* log, uint32_t tree, uint32_t page) {
   PageBuffer* buffer = FetchPage(log, page);
   if (buffer == nullptr) return nullptr;
-  if (!NodeIsSound(tree, buffer->data, Pages(log))) {
+  if (!BufferIsSoundNode(log, tree, buffer)) {
     UnpinPage(log, buffer);
     ReportIndexDamage(log);
     return nullptr;

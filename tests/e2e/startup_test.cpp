@@ -1,25 +1,121 @@
+// Start-up in its failure cases, the single instance, the keys the terminal must deliver, and
+// the layout written at exit.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
-#include "e2e/tmux_session.h"
-#include "support/test_support.h"
+#include "e2e/e2e_support.h"
 
 namespace zelb {
 namespace {
 
-TEST(EndToEnd, TheDemoStartsOnItsBaseLog) {
-  test::TempDir home;
-  ASSERT_EQ(std::system((std::string(ZELBDEMO_PATH) + " " + home.path() + " >/dev/null").c_str()), 0);
-  test::TmuxSession session(ZELBCE_PATH, 100, 30, {"ZELBCE_HOME=" + home.path()});
-  ASSERT_TRUE(session.WaitFor("3000")) << session.Screen();
-  EXPECT_TRUE(session.WaitFor("ﾌｧｲﾙ(F)")) << session.Screen();
-  session.Keys("M-x");
+using test::DemoHome;
+using test::StartZelbce;
+
+TEST(EndToEnd, TheDemoStartsOnItsBaseLogAtTheLastRow) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("3000")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("ﾌｧｲﾙ(F)")) << session->Screen();
+  EXPECT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("M-x");
   int status = -1;
-  for (int i = 0; i < 100 && !session.Ended(&status); ++i) usleep(50000);
-  EXPECT_EQ(status, 0) << session.Screen();
+  ASSERT_TRUE(test::WaitForEnd(*session, &status));
+  EXPECT_EQ(status, 0);
+}
+
+TEST(EndToEnd, WithoutARegistryKeyTheWindowHasNoListAndTheKeyIsWritten) {
+  test::TempDir home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("ﾌｧｲﾙ(F)")) << session->Screen();
+  EXPECT_EQ(session->Screen().find("No."), std::string::npos) << session->Screen();
+  const std::string registry = test::ReadBytes(home.File("registry.reg"));
+  EXPECT_NE(registry.find("[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE]"), std::string::npos) << registry;
+  EXPECT_NE(registry.find("\"WinFlag\"=dword:"), std::string::npos) << registry;
+  session->Keys("M-x");
+  int status = -1;
+  ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+  EXPECT_EQ(status, 0);
+}
+
+TEST(EndToEnd, ABaseLogThatCannotBeOpenedGivesMessage2AndNoList) {
+  DemoHome home;
+  home.SetValue("BakFile", "\"" + home.File("MISSING.TXT") + "\"");
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("ZELB0002-E")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("MISSING.TXT")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("ZELB0002-E")) << session->Screen();
+  ASSERT_TRUE(session->WaitFor("ﾌｧｲﾙ(F)")) << session->Screen();
+  EXPECT_EQ(session->Screen().find("No."), std::string::npos) << session->Screen();
+  session->Keys("M-x");
+  int status = -1;
+  EXPECT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+}
+
+TEST(EndToEnd, ASecondProgramOnTheSameSettingsEndsWithOneAndSaysWhy) {
+  DemoHome home;
+  auto first = StartZelbce(home.path());
+  ASSERT_TRUE(first->WaitFor("3000")) << first->Screen();
+  const std::string errors = home.File("second.err");
+  auto second = StartZelbce(home.path(), " 2>" + test::ShellQuote(errors));
+  int status = -1;
+  ASSERT_TRUE(test::WaitForEnd(*second, &status)) << second->Screen();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(test::ReadBytes(errors).find("already running"), std::string::npos) << test::ReadBytes(errors);
+  // The first one is untouched.
+  EXPECT_FALSE(first->Ended(&status));
+  EXPECT_TRUE(first->WaitFor("3000")) << first->Screen();
+}
+
+TEST(EndToEnd, AltXWritesTheChangedColumnWidthToTheRegistry) {
+  DemoHome home;
+  ASSERT_NE(home.Registry().find("\"CALL\"=dword:02000064"), std::string::npos) << home.Registry();
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("|Date")) << session->Screen();
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  const int dateBefore = test::CellOf(test::HeaderLine(session->Screen()), "Date");
+  // Right makes Call the current column; each Ctrl+Right widens it by one cell (8 pixels).
+  session->Keys("Right");
+  session->Keys("C-Right");
+  session->Keys("C-Right");
+  for (int i = 0; i < 100 && test::CellOf(test::HeaderLine(session->Screen()), "Date") != dateBefore + 2; ++i) {
+    usleep(20000);
+  }
+  EXPECT_EQ(test::CellOf(test::HeaderLine(session->Screen()), "Date"), dateBefore + 2) << session->Screen();
+  // Nothing reaches the registry before the exit.
+  EXPECT_NE(home.Registry().find("\"CALL\"=dword:02000064"), std::string::npos);
+  session->Keys("M-x");
+  int status = -1;
+  ASSERT_TRUE(test::WaitForEnd(*session, &status));
+  EXPECT_EQ(status, 0);
+  const std::string registry = home.Registry();
+  EXPECT_NE(registry.find("\"CALL\"=dword:02000074"), std::string::npos) << registry;
+  EXPECT_NE(registry.find("\"ROWID\"=dword:01000064"), std::string::npos) << registry;
+}
+
+// Keys a terminal may find hard to deliver: the entry commands still say "not yet", which
+// shows that the key reached the program. Alt+0..Alt+3 stand in for Ctrl+0..Ctrl+3.
+TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
+  struct Case {
+    const char* key;
+    const char* feature;
+  };
+  const Case cases[] = {
+      {"C-1", "ログ入力 - 1"}, {"C-2", "ログ入力 - 2"}, {"C-3", "ログ入力 - 3"},
+      {"C-0", "ログ入力 - Contest"}, {"C-w", "Stock表示"}, {"M-1", "ログ入力 - 1"},
+      {"M-0", "ログ入力 - Contest"},
+  };
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("3000")) << session->Screen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    session->Keys(c.key);
+    ASSERT_TRUE(session->WaitFor(std::string("「") + c.feature + "」はまだ使えません")) << session->Screen();
+    session->Keys("Enter");
+    ASSERT_TRUE(session->WaitForGone("まだ使えません")) << session->Screen();
+  }
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ std::string TmuxSession::Screen() const {
   return RunCommand("tmux -L " + socket_ + " capture-pane -p -t " + name_);
 }
 
+std::string TmuxSession::ScreenWithAttributes() const {
+  return RunCommand("tmux -L " + socket_ + " capture-pane -p -e -t " + name_);
+}
+
 bool TmuxSession::WaitFor(const std::string& text, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {

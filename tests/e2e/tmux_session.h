@@ -20,6 +20,8 @@ class TmuxSession {
   void Text(const std::string& text);
   // The screen as lines of UTF-8 text.
   std::string Screen() const;
+  // The same with the escape sequences of colours and attributes (reverse video marks a selection).
+  std::string ScreenWithAttributes() const;
   // Waits until the screen contains `text`; false after the timeout.
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   bool WaitForGone(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -217,7 +217,10 @@ TEST_F(TtyTest, TerminalIsRestoredWhenTheProgramDiesOfASignal) {
       Tty mine;
       if (TtyOpen(mine, slave, slave, options) != 0) _exit(3);
       if (c.death == Death::Abort) std::abort();
-      if (c.death == Death::Fault) *reinterpret_cast<volatile int*>(std::uintptr_t{8}) = 1;
+      if (c.death == Death::Fault) {
+        volatile std::uintptr_t address = 8;  // out of the compiler's sight: a real fault
+        *reinterpret_cast<volatile int*>(address) = 1;
+      }
       for (;;) pause();
     }
     std::string out;

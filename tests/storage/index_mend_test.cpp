@@ -145,7 +145,9 @@ TEST_F(IndexTest, DamagedPagesGiveMessage9004AndNoAnswer) {
 TEST_F(IndexTest, FailedBuildInsertOrFlushLeavesNoIndexInUse) {
   const std::string log = ManyCalls(300);
   struct Case { const char* what; bool behind; int skip; };
-  for (const Case& c : {Case{"build", false, 40}, Case{"insert", false, -1}, Case{"flush", true, -1}}) {
+  // A build writes page 0 and the header first, its other pages at its final flush.
+  for (const Case& c : {Case{"build start", false, 0}, Case{"build", false, 3}, Case{"insert", false, -1},
+                        Case{"flush", true, -1}}) {
     ClearRecordedMessageBoxes();
     GetStorageOptions().indexWriteBehind = c.behind;
     FileFault fault;

@@ -170,7 +170,8 @@ void PaintButton(HWND window, Canvas& canvas, const CellRect& area) {
     canvas.Text(row, column + width - 1, close, face, 1);
     return;
   }
-  const bool checked = States().Find(window) != nullptr && States().Find(window)->checked;
+  const auto* state = States().Find(window);
+  const bool checked = state != nullptr && state->checked;
   const std::u16string_view box = type == BS_AUTORADIOBUTTON ? (checked ? u"(*) " : u"( ) ")
                                                              : (checked ? u"[x] " : u"[ ] ");
   // A box without a caption shows the focus on the box itself.

@@ -1,0 +1,209 @@
+// The menus, Ctrl+L, the display-items dialog, the index information dialog and the progress
+// window of an index build.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "e2e/e2e_support.h"
+
+namespace zelb {
+namespace {
+
+using test::DemoHome;
+using test::StartZelbce;
+
+TEST(EndToEnd, TheMenusOpenByKeyAndRunTheChosenItem) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  // F10 opens the first menu; Right walks through the others.
+  const char* firstItems[] = {"新規作成(N)", "Call検索  Ctrl+F", "全件表示            Ctrl+A", "環境設定"};
+  session->Keys("F10");
+  for (size_t i = 0; i < std::size(firstItems); ++i) {
+    if (i > 0) session->Keys("Right");
+    ASSERT_TRUE(session->WaitFor(firstItems[i])) << session->Screen();
+  }
+  test::PressEscape(*session);
+  ASSERT_TRUE(session->WaitForGone("環境設定")) << session->Screen();
+
+  // Enter on 編集 → Call検索 runs the command.
+  session->Keys("F10");
+  ASSERT_TRUE(session->WaitFor("新規作成(N)")) << session->Screen();
+  session->Keys("Right");
+  ASSERT_TRUE(session->WaitFor("Call検索")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitFor("コールサイン検索")) << session->Screen();
+  test::PressEscape(*session);
+  ASSERT_TRUE(session->WaitForGone("コールサイン検索")) << session->Screen();
+
+  // Alt+F opens the file menu; its fifth entry (after a separator) is the About dialog.
+  session->Keys("M-f");
+  ASSERT_TRUE(session->WaitFor("ﾊﾞｰｼﾞｮﾝ情報")) << session->Screen();
+  session->Keys("Down Down Down Enter");
+  ASSERT_TRUE(session->WaitFor("Zelbook for WindowsCE")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("Version 1.08")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("Zelbook for WindowsCE")) << session->Screen();
+  EXPECT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+
+  // 終了 in the menu leaves like Alt+X.
+  session->Keys("M-f");
+  ASSERT_TRUE(session->WaitFor("終了")) << session->Screen();
+  session->Keys("Up Enter");
+  int status = -1;
+  ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+  EXPECT_EQ(status, 0);
+}
+
+// Which list is shown, told by its rows: the base log ends at 3000, the add log holds the
+// first five records, the history list the call searched for.
+std::string ShownList(const test::TmuxSession& session) {
+  const std::string screen = session.Screen();
+  if (screen.find("3000  ") != std::string::npos) return "base";
+  if (screen.find("JA1RIN") != std::string::npos) return "history";
+  if (screen.find("JQ7CQ") != std::string::npos) return "add";
+  return "?";
+}
+
+TEST(EndToEnd, CtrlLShowsEachListInTurnAndCtrlAShowsTheBaseLog) {
+  DemoHome home;
+  const std::string five = home.MakeLog("ADD5.TXT", 5);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("C-f");
+  ASSERT_TRUE(session->WaitFor("コールサイン検索")) << session->Screen();
+  session->Text("JA1RIN");
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("コールサイン検索")) << session->Screen();
+  session->Keys("M-f");
+  ASSERT_TRUE(session->WaitFor("開く(O)")) << session->Screen();
+  session->Keys("o");
+  ASSERT_TRUE(session->WaitFor("ファイル名:")) << session->Screen();
+  session->Text(five);
+  session->Keys("Enter");
+  ASSERT_TRUE(test::WaitForSelected(*session, "5")) << session->Screen();
+  ASSERT_EQ(ShownList(*session), "add");
+
+  std::set<std::string> seen;
+  std::string previous = "add";
+  for (int i = 0; i < 3; ++i) {
+    session->Keys("C-l");
+    std::string now;
+    for (int k = 0; k < 100 && ((now = ShownList(*session)) == previous || now == "?"); ++k) usleep(20000);
+    EXPECT_NE(now, previous) << session->Screen();
+    seen.insert(now);
+    previous = now;
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"base", "history", "add"}));
+  session->Keys("C-a");
+  EXPECT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+}
+
+TEST(EndToEnd, TheDisplayItemsDialogMovesAColumnAndTheHeaderFollows) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  ASSERT_EQ(test::HeaderLine(session->Screen()).find("No.        |Call"), 0u);
+  session->Keys("M-v");
+  ASSERT_TRUE(session->WaitFor("表示項目")) << session->Screen();
+  session->Keys("Down Enter");
+  ASSERT_TRUE(session->WaitFor("ログ項目設定")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("非表示項目")) << session->Screen();
+  // Double-width captions fit their buttons whole.
+  EXPECT_NE(session->Screen().find("<登録>"), std::string::npos) << session->Screen();
+  EXPECT_NE(session->Screen().find("[破棄]"), std::string::npos) << session->Screen();
+  // Hidden list, →, ←, then the shown list: select Call (its second entry) and press ↓.
+  session->Keys("Tab Tab Tab Down Down");
+  session->Keys("Tab Tab Space");
+  ASSERT_TRUE(session->WaitFor("[ → ] Call")) << session->Screen();
+  // CLR, then 登録.
+  session->Keys("Tab Tab Space");
+  ASSERT_TRUE(session->WaitForGone("ログ項目設定")) << session->Screen();
+  ASSERT_TRUE(session->WaitFor("No.        |/p          |Call")) << session->Screen();
+  // The rebuilt list starts again from its first row.
+  EXPECT_TRUE(session->WaitFor("1                        JA9SXU")) << session->Screen();
+  session->Keys("M-x");
+  int status = -1;
+  ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+  const std::string registry = home.Registry();
+  EXPECT_NE(registry.find("\"PCALL\"=dword:02000064"), std::string::npos) << registry;
+  EXPECT_NE(registry.find("\"CALL\"=dword:03000064"), std::string::npos) << registry;
+}
+
+// The number after a label of the index information dialog, or -1.
+long CounterOf(const std::string& screen, const std::string& label) {
+  for (const std::string& line : test::SplitLines(screen)) {
+    const size_t at = line.find(label);
+    if (at == std::string::npos) continue;
+    const std::vector<std::string> words = test::Words(line.substr(at + label.size()));
+    if (!words.empty() && std::isdigit(static_cast<unsigned char>(words[0][0]))) return std::stol(words[0]);
+  }
+  return -1;
+}
+
+TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  // A search through the index makes the counters move.
+  session->Keys("C-f");
+  ASSERT_TRUE(session->WaitFor("コールサイン検索")) << session->Screen();
+  session->Text("JA1APG");
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("コールサイン検索")) << session->Screen();
+  session->Keys("C-a");
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("M-p");
+  ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
+  std::string screen = session->Screen();
+  EXPECT_GT(CounterOf(screen, "DataPage"), 0) << screen;
+  EXPECT_GT(CounterOf(screen, "ReqPGBuff"), 0) << screen;
+  EXPECT_GE(CounterOf(screen, "HitPGBuff"), 0) << screen;
+  // Clear is the first button.
+  session->Keys("Space");
+  for (int i = 0; i < 100 && CounterOf(session->Screen(), "ReqPGBuff") != 0; ++i) usleep(20000);
+  screen = session->Screen();
+  EXPECT_EQ(CounterOf(screen, "ReqPGBuff"), 0) << screen;
+  EXPECT_EQ(CounterOf(screen, "HitPGBuff"), 0) << screen;
+  EXPECT_GT(CounterOf(screen, "DataPage"), 0) << screen;
+  test::PressEscape(*session);
+  EXPECT_TRUE(session->WaitForGone("Index情報")) << session->Screen();
+}
+
+// A long pass runs without the message loop; its progress window is drawn as it goes.
+TEST(EndToEnd, RebuildingTheIndexShowsItsProgressWhileItRuns) {
+  DemoHome home;
+  const std::string base = test::ReadBytes(home.File("BACKUP.TXT"));
+  std::string big;
+  for (int i = 0; i < 10; ++i) big += base;
+  test::WriteBytes(home.File("BACKUP.TXT"), big);
+  std::remove(home.File("BACKUP.ZBI").c_str());
+  home.SetValue("WinFlag", "dword:00011ef6");  // no index at start-up
+  const std::string records = std::to_string(big.size() / test::kRecordBytes);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
+  session->Keys("M-p");  // without an index there is nothing to show
+  EXPECT_FALSE(session->WaitFor("Index情報", std::chrono::milliseconds(300))) << session->Screen();
+
+  session->Keys("M-t");
+  ASSERT_TRUE(session->WaitFor("Index再構築")) << session->Screen();
+  session->Keys("Down Enter");
+  ASSERT_TRUE(session->WaitFor("Create Index")) << session->Screen();
+  std::set<std::string> progress;
+  for (std::string screen; (screen = session->Screen()).find("Create Index") != std::string::npos;) {
+    const size_t at = screen.find("Execut ... ");
+    if (at != std::string::npos) progress.insert(screen.substr(at, screen.find('%', at) - at));
+    usleep(20000);
+  }
+  EXPECT_GE(progress.size(), 2u) << "the progress window was not redrawn during the pass";
+  for (const std::string& text : progress) EXPECT_NE(text.find("/" + records + "("), std::string::npos) << text;
+  EXPECT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
+  EXPECT_FALSE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
+  session->Keys("M-p");
+  ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
+  EXPECT_GT(CounterOf(session->Screen(), "DataPage"), 0) << session->Screen();
+}
+
+}  // namespace
+}  // namespace zelb
