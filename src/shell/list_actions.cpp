@@ -90,8 +90,10 @@ void DeleteSelectedRecord(LogList* list) {
   // Each step runs only when the one before it succeeded: a half-done delete must not go on
   // to change the index or the file further.
   if (HasIndex(list->log)) {
-    if (RemoveCallSign(list->log, &record) == 0 && FlushIndex(list->log) == 0) {
-      MarkRecord(list->log, row, MARK_DELETED);
+    if (RemoveCallSign(list->log, &record) == 0 && FlushIndex(list->log) == 0 &&
+        MarkRecord(list->log, row, MARK_DELETED) != 0 && HasIndex(list->log)) {
+      // The record is still live in the file: its call goes back into the index.
+      if (InsertCallSign(list->log, &record) == 0) FlushIndex(list->log);
     }
   } else {
     DeleteRecord(list->log, row);

@@ -60,13 +60,21 @@ int CollectRows(LogFile* log, int32_t value, RowListBuilder* builder) {
   }
 }
 
-// Visits every leaf entry of a tree in key order; `visit` returns 0 to go on, -1 to fail.
+// Visits the leaf entries of a tree in key order, from the leaf that holds `start` (from the
+// first leaf when null); `visit` returns 0 to go on, 1 to stop, -1 to fail.
 template <typename Visit>
-int WalkLeaves(LogFile* log, uint32_t tree, Visit visit) {
+int WalkLeaves(LogFile* log, uint32_t tree, const KeyRef* start, Visit visit) {
   bool failed = false;
-  PageBuffer* buffer = LeftmostLeaf(log, tree, &failed);
+  PageBuffer* buffer = nullptr;
+  if (start == nullptr) {
+    buffer = LeftmostLeaf(log, tree, &failed);
+  } else if (log->index->header.trees[tree].root != 0) {
+    buffer = DescendToLeaf(log, tree, *start);
+    failed = buffer == nullptr;
+  }
   if (buffer == nullptr) return failed ? -1 : 0;
-  uint32_t previous = 0;
+  // A walk from the first leaf also checks that nothing comes before it.
+  uint32_t previous = start == nullptr ? 0 : NodePrev(buffer->data);
   for (uint32_t steps = 0;; ++steps) {
     unsigned char* d = buffer->data;
     // Siblings that do not link back, or more leaves than pages: a damaged chain.
@@ -76,9 +84,10 @@ int WalkLeaves(LogFile* log, uint32_t tree, Visit visit) {
     }
     const uint32_t count = NodeCount(d);
     for (uint32_t i = 0; i < count; ++i) {
-      if (visit(d, i) != 0) {
+      const int visited = visit(d, i);
+      if (visited != 0) {
         UnpinPage(log, buffer);
-        return -1;
+        return visited < 0 ? -1 : 0;
       }
     }
     previous = buffer->page;
@@ -240,8 +249,21 @@ RowList* SearchCallSigns(int mode, LogFile* log, const char* text) {
   const int count = log->index->header.trees[TREE_CALL_KEYS].root == 0
                         ? 0
                         : BuildSearchPatterns(mode, text, patterns, masks);
-  if (count > 0) {
-    const int walked = WalkLeaves(log, TREE_CALL_KEYS, [&](const unsigned char* d, uint32_t i) {
+  if (count > 0 && mode == SEARCH_CALL_BEGINS) {
+    // Its one pattern fixes the key's high bits, so the matches are the keys from the pattern
+    // to the pattern with every free bit set: only their leaves are read.
+    KeyRef first;
+    first.key = patterns[0];
+    const uint32_t last = patterns[0] | ~masks[0];
+    const int walked = WalkLeaves(log, TREE_CALL_KEYS, &first, [&](const unsigned char* d, uint32_t i) {
+      const uint32_t entry = EntryKey(d, i);
+      if (entry < first.key) return 0;
+      if (entry > last) return 1;
+      return CollectRows(log, EntryValue(d, i), &builder);
+    });
+    if (walked != 0) return FailSearch(log, &builder);
+  } else if (count > 0) {
+    const int walked = WalkLeaves(log, TREE_CALL_KEYS, nullptr, [&](const unsigned char* d, uint32_t i) {
       const uint32_t entry = EntryKey(d, i);
       for (int j = 0; j < count; ++j) {
         if ((entry & masks[j]) == patterns[j]) return CollectRows(log, EntryValue(d, i), &builder);
@@ -250,7 +272,7 @@ RowList* SearchCallSigns(int mode, LogFile* log, const char* text) {
     });
     if (walked != 0) return FailSearch(log, &builder);
   }
-  const int walked = WalkLeaves(log, TREE_CALL_TEXTS, [&](const unsigned char* d, uint32_t i) {
+  const int walked = WalkLeaves(log, TREE_CALL_TEXTS, nullptr, [&](const unsigned char* d, uint32_t i) {
     if (!TextMatches(mode, EntryText(d, i), EntryKey(d, i), text, n)) return 0;
     return CollectRows(log, EntryValue(d, i), &builder);
   });

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "diag/messages.h"
 #include "platform/memory.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kHeaderVersion = 4;
 constexpr uint32_t kBuildRecordsPerBuffer = 128;
 constexpr uint32_t kBuildExtraBuffers = 64;
 constexpr uint32_t kBuildPoolBytes = 16u << 20;
+constexpr uint32_t kBuildBlockRecords = 64;  // records per read while building
 
 bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty(); }
 
@@ -123,6 +125,18 @@ void LinkUsedAtHead(IndexState* state, PageBuffer* buffer) {
   state->usedHead = buffer;
 }
 
+// Room in the page table for `page`; -1 after message 1.
+int ReservePageSlot(IndexState* state, uint32_t page) {
+  if (page < state->usedPages.size()) return 0;
+  try {
+    state->usedPages.resize(static_cast<size_t>(page) + 1, nullptr);
+  } catch (const std::bad_alloc&) {
+    ReportMessage(1, SEVERITY_ERROR, (static_cast<size_t>(page) + 1) * sizeof(PageBuffer*));
+    return -1;
+  }
+  return 0;
+}
+
 int WriteBuffer(IndexState* state, PageBuffer* buffer) {
   if (SeekIndex(state, static_cast<uint64_t>(buffer->page) * kIndexPageBytes) != 0) return -1;
   if (WriteIndexBytes(state, buffer->data, kIndexPageBytes) != 0) return -1;
@@ -147,7 +161,7 @@ PageBuffer* GetBuffer(LogFile* log) {
   }
   if (buffer != nullptr) {
     UnlinkUsed(state, buffer);
-    state->usedPages.erase(buffer->page);
+    state->usedPages[buffer->page] = nullptr;
     --state->usedCount;
     if (buffer->dirty != 0 && WriteBuffer(state, buffer) != 0) {
       buffer->dirty = 0;
@@ -185,6 +199,7 @@ void FreeAllBuffers(IndexState* state) {
   for (PageBuffer* buffer : state->allBuffers) FreeBlock(buffer);
   state->allBuffers.clear();
   state->usedPages.clear();
+  state->usedPages.shrink_to_fit();
   state->usedHead = state->usedTail = state->freePool = nullptr;
   state->usedCount = state->freeCount = 0;
 }
@@ -210,7 +225,7 @@ void ShrinkPool(IndexState* state, uint32_t keep) {
     PageBuffer* prev = buffer->prev;
     if (buffer->pinCount == 0 && buffer->dirty == 0) {
       UnlinkUsed(state, buffer);
-      state->usedPages.erase(buffer->page);
+      state->usedPages[buffer->page] = nullptr;
       --state->usedCount;
       --state->buffers;
       dropped.push_back(buffer);
@@ -222,6 +237,17 @@ void ShrinkPool(IndexState* state, uint32_t keep) {
     return std::binary_search(dropped.begin(), dropped.end(), buffer);
   });
   for (PageBuffer* buffer : dropped) FreeBlock(buffer);
+}
+
+// The build's read block; -1 after message 1.
+int ReserveBlock(std::vector<char>* block) {
+  try {
+    block->resize(static_cast<size_t>(kBuildBlockRecords) * kRecordBytes);
+  } catch (const std::bad_alloc&) {
+    ReportMessage(1, SEVERITY_ERROR, static_cast<size_t>(kBuildBlockRecords) * kRecordBytes);
+    return -1;
+  }
+  return 0;
 }
 
 void ReadLogStamp(LogFile* log, uint32_t* size, uint64_t* writeTime) {
@@ -431,15 +457,26 @@ int BuildIndex(LogFile* log) {
   const uint32_t most = kBuildPoolBytes / sizeof(PageBuffer);
   GrowPool(state, std::max(defPage, std::min(log->recordCount / kBuildRecordsPerBuffer + kBuildExtraBuffers, most)));
   state->building = true;
+  // The log is read in blocks straight from the file: the row cache keeps the rows the user
+  // last worked with, and ReadRecords keeps the log's row position true.
   int result = log->recordCount == 0 ? 0 : SeekRow(log, 0);
+  std::vector<char> block;
+  if (result == 0 && log->recordCount != 0) result = ReserveBlock(&block);
   QsoRecord record;
-  for (uint32_t row = 0; result == 0 && row < log->recordCount; ++row) {
-    result = GetRecord(log, row, &record);
-    if (result != 0) break;
-    UpdateProgress(log, row + 1);
-    // Deleted contacts stay out of the index, as the delete command took them out.
-    if (record.bytes[kMarkOffset] == MARK_DELETED) continue;
-    result = InsertCallSign(log, &record);
+  for (uint32_t row = 0; result == 0 && row < log->recordCount;) {
+    const uint32_t count = std::min(kBuildBlockRecords, log->recordCount - row);
+    result = ReadRecords(log, block.data(), count);
+    for (uint32_t i = 0; result == 0 && i < count; ++i, ++row) {
+      const char* bytes = block.data() + static_cast<size_t>(i) * kRecordBytes;
+      UpdateProgress(log, row + 1);
+      // Deleted contacts stay out of the index, as the delete command took them out.
+      if (NormalisedMark(bytes[kMarkOffset]) == MARK_DELETED) continue;
+      std::memcpy(record.bytes, bytes, kRecordBytes);
+      record.bytes[kMarkOffset] = NormalisedMark(bytes[kMarkOffset]);
+      record.bytes[kLineEndOffset] = '\0';
+      record.row = static_cast<int32_t>(row);
+      result = InsertCallSign(log, &record);
+    }
   }
   CloseProgress();
   state->building = false;
@@ -496,9 +533,8 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
     return nullptr;
   }
   ++state->requests;
-  auto found = state->usedPages.find(page);
-  if (found != state->usedPages.end()) {
-    PageBuffer* buffer = found->second;
+  if (page < state->usedPages.size() && state->usedPages[page] != nullptr) {
+    PageBuffer* buffer = state->usedPages[page];
     ++state->hits;
     if (buffer != state->usedHead) {
       UnlinkUsed(state, buffer);
@@ -507,11 +543,11 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
     ++buffer->pinCount;
     return buffer;
   }
+  if (ReservePageSlot(state, page) != 0) return nullptr;
   PageBuffer* buffer = GetBuffer(log);
   if (buffer == nullptr) return nullptr;
   buffer->page = page;
   buffer->dirty = 0;
-  buffer->soundTree = 0;
   if (ReadPage(log, buffer) != 0) {
     ReleaseBuffer(log, buffer);
     return nullptr;
@@ -553,6 +589,7 @@ int AllocatePage(LogFile* log, uint32_t* page) {
   IndexState* state = log->index;
   const uint32_t number = state->header.nextPage & kPageNumberMask;
   if (number >= kPageNumberMask) return ReportIndexDamage(log);  // no 24-bit reference is left
+  if (ReservePageSlot(state, number) != 0) return -1;
   PageBuffer* buffer = GetBuffer(log);
   if (buffer == nullptr) return -1;
   std::memset(buffer->data, 0, sizeof buffer->data);

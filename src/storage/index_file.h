@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -77,7 +76,9 @@ struct IndexState {
   uint32_t freeCount = 0;
   uint32_t usedCount = 0;
   std::vector<PageBuffer*> allBuffers;                  // every allocation, freed on close
-  std::unordered_map<uint32_t, PageBuffer*> usedPages;  // page -> buffer in the used list
+  // Page number -> its buffer in the used list (null when not in the pool). Grows to the
+  // highest page held, 8 bytes per 1024-byte page.
+  std::vector<PageBuffer*> usedPages;
   // The log's size and last-write time after this program's latest write to it; they go into
   // the header at the next successful flush, once the index matches the log again.
   bool logStampPending = false;

@@ -163,14 +163,20 @@ int SeekRow(LogFile* log, uint32_t row) {
 }
 
 int ReadNextRecord(LogFile* log, QsoRecord* record) {
-  if (ReadExactly(log, record->bytes, kRecordBytes) != 0) return -1;
+  if (ReadExactly(log, record->bytes, kRecordBytes) != 0) {
+    log->rowPosition = UINT32_MAX;  // a short read leaves the pointer inside a row
+    return -1;
+  }
   NormaliseRead(record, log->rowPosition);
   ++log->rowPosition;
   return 0;
 }
 
 int ReadRecords(LogFile* log, void* buffer, uint32_t count) {
-  if (ReadExactly(log, buffer, count * kRecordBytes) != 0) return -1;
+  if (ReadExactly(log, buffer, count * kRecordBytes) != 0) {
+    log->rowPosition = UINT32_MAX;
+    return -1;
+  }
   log->rowPosition += count;
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -36,14 +37,24 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
   socket_ = "zelbtest" + std::to_string(getpid());
   std::string env;
   for (const std::string& assignment : environment) env += assignment + " ";
-  // remain-on-exit keeps the pane after the program ends, so its exit status can be read.
-  const std::string start = "tmux -L " + socket_ + " -f /dev/null new-session -d -s " + name_ + " -x " +
-                            std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-                            ShellQuote("env TERM=xterm-256color LANG=C.UTF-8 " + env + command) +
-                            " && tmux -L " + socket_ + " set-option -t " + name_ + " remain-on-exit on" +
-                            " && tmux -L " + socket_ + " set-option -s extended-keys on" +
-                            " && tmux -L " + socket_ + " set-option -as terminal-features 'xterm*:extkeys'";
-  if (std::system(start.c_str()) != 0) throw std::runtime_error("tmux would not start");
+  // The options come from a configuration file read when the server starts, so they hold before
+  // the program runs: remain-on-exit keeps the pane of a program that ends at once, so its exit
+  // status can be read; extended keys let Ctrl+digits through.
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string config = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + socket_ + ".conf";
+  if (FILE* file = std::fopen(config.c_str(), "w")) {
+    std::fputs("set-option -g remain-on-exit on\n"
+               "set-option -s extended-keys on\n"
+               "set-option -as terminal-features 'xterm*:extkeys'\n",
+               file);
+    std::fclose(file);
+  }
+  const std::string start = "tmux -L " + socket_ + " -f " + ShellQuote(config) + " new-session -d -s " + name_ +
+                            " -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                            ShellQuote("env TERM=xterm-256color LANG=C.UTF-8 " + env + command);
+  const int status = std::system(start.c_str());
+  std::remove(config.c_str());
+  if (status != 0) throw std::runtime_error("tmux would not start");
 }
 
 TmuxSession::~TmuxSession() {

@@ -50,7 +50,9 @@ TEST_F(ShellTest, DeleteIsRefusedInTheHistoryAndInAReadOnlyBaseLog) {
     else test::Command(IDM_DELETE);
     Run();
     EXPECT_EQ(test::MessageCodes(), std::vector<int>{1120});
-    EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+    EXPECT_EQ(test::Utf8(RecordedMessageBoxes()[0].caption), "ZELB1120-E");
+    EXPECT_EQ(test::Utf8(RecordedMessageBoxes()[0].text), "ベースログファイルの交信履歴は削除できません");
     EXPECT_EQ(test::ReadBytes(logPath_), before);
     EXPECT_EQ(test::ItemCount(LIST_BASE), 5);
     EndRun();
@@ -158,6 +160,12 @@ TEST_F(ShellTest, AFailedDeleteStepLeavesTheLogUnchanged) {
     EXPECT_EQ(test::ItemCount(LIST_BASE), 5);
     EXPECT_EQ(Cell(LIST_BASE, 1, COL_CALL), "JA1BBB");
     EXPECT_GE(RecordedMessageBoxes().size(), 2u);  // the question, then the failure
+    if (c.indexed && HasIndex(GetSettings().BaseLog)) {
+      // The record is still live, so its call must still be found through the index.
+      RowList* rows = FindCallSign(GetSettings().BaseLog, "JA1BBB");
+      EXPECT_EQ(RowListCount(rows), 1u);
+      FreeRowList(rows);
+    }
     EndRun();
   }
 }

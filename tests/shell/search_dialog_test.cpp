@@ -162,6 +162,7 @@ TEST_F(ShellTest, NothingFoundReportsMessage1100) {
   EXPECT_EQ(test::MessageCodes(), std::vector<int>{1100});
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_EQ(test::Utf8(RecordedMessageBoxes()[0].text), "検索した結果データはありませんでした");
+  EXPECT_EQ(test::Utf8(RecordedMessageBoxes()[0].caption), "ZELB1100-I");
   EXPECT_FALSE(IsWindow(dialog));
 }
 

@@ -142,6 +142,25 @@ TEST_F(IndexTest, DamagedPagesGiveMessage9004AndNoAnswer) {
   }
 }
 
+// Pages are checked once per read from the file: damage that reaches the file while the
+// index is open is found once the buffers holding the checked pages are gone.
+TEST_F(IndexTest, DamageReadAfterDroppedBuffersIsFound) {
+  GetStorageOptions().defPage = 64;  // room for every page
+  ASSERT_NE(OpenIndexed(ManyCalls(600), INDEX_CREATE), nullptr);
+  ASSERT_EQ(Search(SEARCH_CALL_CONTAINS, "J").size(), 600u);  // every leaf checked and held
+  std::string bytes = IndexBytes();
+  const IndexContents contents = CheckIndexFile(bytes);
+  ASSERT_EQ(contents.error, "");
+  const uint32_t secondLeaf = U32(bytes, Page(contents.roots[0]) + 28);
+  bytes[Page(secondLeaf) + 11] = static_cast<char>(200);
+  WriteBytes(indexPath_, bytes);
+  EXPECT_EQ(Search(SEARCH_CALL_CONTAINS, "J").size(), 600u);  // the pool still holds the sound page
+  DiscardBuffers(log_);
+  EXPECT_EQ(SearchCallSigns(SEARCH_CALL_CONTAINS, log_, "J"), nullptr);
+  EXPECT_EQ(MessageCodes(), std::vector<int32_t>{9004});
+  EXPECT_FALSE(HasIndex(log_));
+}
+
 TEST_F(IndexTest, FailedBuildInsertOrFlushLeavesNoIndexInUse) {
   const std::string log = ManyCalls(300);
   struct Case { const char* what; bool behind; int skip; };

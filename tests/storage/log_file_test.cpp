@@ -131,6 +131,21 @@ TEST_F(LogFileTest, AppendLeavesTheRowPositionAtTheNewCount) {
   EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R3     ");
 }
 
+// A read cut short by a shrunken file leaves the pointer inside a row: the next read seeks.
+TEST_F(LogFileTest, ShortReadForgetsTheRowPosition) {
+  ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2"})), nullptr);
+  ASSERT_EQ(SeekRow(log_, 0), 0);
+  std::filesystem::resize_file(path_, 2 * kRecordBytes + 100);
+  char block[3 * kRecordBytes];
+  EXPECT_EQ(ReadRecords(log_, block, 3), -1);
+  QsoRecord record;
+  ASSERT_EQ(GetRecord(log_, 0, &record), 0);
+  EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R0     ");
+  ASSERT_EQ(GetRecord(log_, 2, &record), -1);
+  ASSERT_EQ(GetRecord(log_, 1, &record), 0);
+  EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R1     ");
+}
+
 TEST_F(LogFileTest, DeleteShiftsLaterRowsUpAndKeepsTheirMarks) {
   std::string bytes = HamlogLine("R0") + HamlogLine("R1") + HamlogLine("R2", 'I');
   ASSERT_NE(Open(bytes), nullptr);
