@@ -35,12 +35,6 @@ struct HistoryFill {
   }
 };
 
-std::u16string Decimal(int value) {
-  std::u16string text;
-  for (char digit : std::to_string(value)) text += static_cast<char16_t>(digit);
-  return text;
-}
-
 // Returns the number of rows the index gave (0: none), filling as far as reads succeed.
 int FillFromIndex(LogFile* log, uint32_t mode, const char* call, HistoryFill* fill) {
   RowList* rows = mode == HISTORY_EXACT      ? FindCallSign(log, call)
@@ -94,7 +88,7 @@ int SearchCallHistory(HWND window, uint32_t mode, const char* call) {
   if (fill.hasLast) {
     const std::u16string date = FieldToWide(fill.last.bytes + FIELD_DATE.offset, FIELD_DATE.width);
     const std::u16string time = FieldToWide(fill.last.bytes + FIELD_TIME.offset, 4);
-    SetWindowText(window, Decimal(fill.found + 1) + u" 回目のQSOです(" + Decimal(fill.cards) + u"枚) Last: " +
+    SetWindowText(window, DecimalText(fill.found + 1) + u" 回目のQSOです(" + DecimalText(fill.cards) + u"枚) Last: " +
                               date + u" " + time);
   }
   MoveToNewestRow(list);

@@ -8,6 +8,7 @@
 #include "resources/resources.h"
 #include "storage/index_file.h"
 #include "storage/progress.h"
+#include "text/convert.h"
 
 namespace zelb {
 namespace {
@@ -23,12 +24,6 @@ bool RepaintDue(bool step) {
   if (!step && now - g_lastRepaint < std::chrono::milliseconds(100)) return false;
   g_lastRepaint = now;
   return true;
-}
-
-std::u16string Decimal(uint32_t value) {
-  std::u16string text;
-  for (char digit : std::to_string(value)) text += static_cast<char16_t>(digit);
-  return text;
 }
 
 intptr_t ProgressProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
@@ -70,12 +65,12 @@ int OnProgress(const ProgressInfo& info) {
 void ShowCounters(HWND dialog, LogFile* log) {
   IndexCounters counters{};
   GetIndexCounters(log, &counters);
-  SetDlgItemText(dialog, IDC_INDEX_DATA_PAGES, Decimal(counters.dataPages & 0x00FFFFFF));
-  SetDlgItemText(dialog, IDC_INDEX_CACHE_PAGES, Decimal(counters.cachePages));
-  SetDlgItemText(dialog, IDC_INDEX_USED, Decimal(counters.usedBuffers));
-  SetDlgItemText(dialog, IDC_INDEX_FREE, Decimal(counters.freeBuffers));
-  SetDlgItemText(dialog, IDC_INDEX_HITS, Decimal(counters.hits));
-  SetDlgItemText(dialog, IDC_INDEX_REQUESTS, Decimal(counters.requests));
+  SetDlgItemText(dialog, IDC_INDEX_DATA_PAGES, DecimalText(counters.dataPages & 0x00FFFFFF));
+  SetDlgItemText(dialog, IDC_INDEX_CACHE_PAGES, DecimalText(counters.cachePages));
+  SetDlgItemText(dialog, IDC_INDEX_USED, DecimalText(counters.usedBuffers));
+  SetDlgItemText(dialog, IDC_INDEX_FREE, DecimalText(counters.freeBuffers));
+  SetDlgItemText(dialog, IDC_INDEX_HITS, DecimalText(counters.hits));
+  SetDlgItemText(dialog, IDC_INDEX_REQUESTS, DecimalText(counters.requests));
 }
 
 LogFile* g_infoLog = nullptr;

@@ -22,9 +22,7 @@ intptr_t RecordViewProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM lPa
       for (int column = COL_CALL; column < COLUMN_COUNT; ++column) {
         SetDlgItemText(dialog, IDC_RECORD_FIELD + column, CellText(*record, column, record->row + 1));
       }
-      std::u16string title = u"QSO No.";
-      for (char digit : std::to_string(record->row + 1)) title += static_cast<char16_t>(digit);
-      SetWindowText(dialog, title);
+      SetWindowText(dialog, u"QSO No." + DecimalText(record->row + 1));
       return 1;
     }
     case WM_COMMAND:
@@ -40,12 +38,6 @@ intptr_t RecordViewProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM lPa
 
 int SelectedItem(const LogList* list) {
   return static_cast<int>(SendMessage(list->window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
-
-std::u16string Decimal(int value) {
-  std::u16string text;
-  for (char digit : std::to_string(value)) text += static_cast<char16_t>(digit);
-  return text;
 }
 
 }  // namespace
@@ -83,7 +75,7 @@ void DeleteSelectedRecord(LogList* list) {
   if (GetRecord(list->log, row, &record) != 0) return;
 
   const std::u16string call = FieldToWide(record.bytes + FIELD_CALL.offset, FIELD_CALL.width);
-  const std::u16string question = u"「" + Decimal(static_cast<int>(row) + 1) + u"行目 " + call + u"」を削除してもよろしいですか？";
+  const std::u16string question = u"「" + DecimalText(static_cast<int>(row) + 1) + u"行目 " + call + u"」を削除してもよろしいですか？";
   const int answer = ShowMessageBox(nullptr, question, u"DATAの削除", MB_YESNO);
   if (answer != IDYES && answer != IDOK) return;
 

@@ -96,11 +96,7 @@ void AnswerDisplayInfo(LogList* list, ListViewDisplayInfo* info) {
 }
 
 std::u16string CellText(const QsoRecord& record, int column, int shownNumber) {
-  if (column == COL_ROWID) {
-    std::u16string text;
-    for (char digit : std::to_string(shownNumber)) text += static_cast<char16_t>(digit);
-    return text;
-  }
+  if (column == COL_ROWID) return DecimalText(shownNumber);
   if (column <= COL_ROWID || column >= COLUMN_COUNT) return u" ";
   const RecordColumn& field = kColumns[column];
   std::u16string text = FieldToWide(record.bytes + field.offset, static_cast<size_t>(field.width));

@@ -12,6 +12,7 @@
 #include "refdata/master_table.h"
 #include "storage/log_file.h"
 #include "storage/storage_options.h"
+#include "text/convert.h"
 
 namespace zelb {
 namespace {
@@ -28,11 +29,7 @@ const char16_t kNotSet[] = u" ";
 uint32_t DefaultQthWidth(int column) { return column < 2 ? kDefaultQthWidths[column] : kDefaultQthWidths[2]; }
 
 // "LogFlag" and 2 give "LogFlag2".
-std::u16string Numbered(const char16_t* name, int number) {
-  std::u16string text(name);
-  for (char digit : std::to_string(number)) text += static_cast<char16_t>(digit);
-  return text;
-}
+std::u16string Numbered(const char16_t* name, int number) { return name + DecimalText(number); }
 
 void SetQthDefaults(Settings& s) {
   for (int i = 0; i < kQthColumnCount; ++i) s.QTHiw[i] = DefaultQthWidth(i);

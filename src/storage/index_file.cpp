@@ -183,13 +183,21 @@ int WriteDirtyBuffers(IndexState* state) {
   return result;
 }
 
+void ReadLogStamp(LogFile* log, uint32_t* size, uint64_t* writeTime) {
+  uint64_t bytes = 0;
+  uint64_t time = 0;
+  // A stamp that cannot be read stays 0, which no real log matches: the index is rebuilt.
+  if (!FileSize(log->file, &bytes) || !FileLastWriteTime(log->file, &time)) bytes = time = 0;
+  *size = static_cast<uint32_t>(bytes);
+  *writeTime = time;
+}
+
 // Writes the header when the log was written since the last flush or a build held it back.
 int WritePendingStamp(LogFile* log) {
   IndexState* state = log->index;
   if (!state->logStampPending && !state->headerDirty) return 0;
   if (state->logStampPending) {
-    state->header.logSize = state->pendingLogSize;
-    state->header.logWriteTime = state->pendingLogWriteTime;
+    ReadLogStamp(log, &state->header.logSize, &state->header.logWriteTime);
     state->logStampPending = false;
   }
   return WriteHeader(log);
@@ -248,15 +256,6 @@ int ReserveBlock(std::vector<char>* block) {
     return -1;
   }
   return 0;
-}
-
-void ReadLogStamp(LogFile* log, uint32_t* size, uint64_t* writeTime) {
-  uint64_t bytes = 0;
-  uint64_t time = 0;
-  // A stamp that cannot be read stays 0, which no real log matches: the index is rebuilt.
-  if (!FileSize(log->file, &bytes) || !FileLastWriteTime(log->file, &time)) bytes = time = 0;
-  *size = static_cast<uint32_t>(bytes);
-  *writeTime = time;
 }
 
 // Our own header, checked against the file and the log: true when the index can be used.
@@ -418,9 +417,7 @@ void AbandonIndex(LogFile* log) {
 
 void NoteLogWritten(LogFile* log) {
   if (!HasIndex(log)) return;
-  IndexState* state = log->index;
-  ReadLogStamp(log, &state->pendingLogSize, &state->pendingLogWriteTime);
-  state->logStampPending = true;
+  log->index->logStampPending = true;
 }
 
 int BuildIndex(LogFile* log) {
@@ -439,8 +436,7 @@ int BuildIndex(LogFile* log) {
   state->header = IndexHeader{};
   std::memcpy(state->header.magic, kIndexMagic, sizeof kIndexMagic);
   state->header.version = kHeaderVersion;
-  // The stamp of the log as it is read now; it reaches the file with the final flush.
-  ReadLogStamp(log, &state->pendingLogSize, &state->pendingLogWriteTime);
+  // The log's stamp reaches the file with the final flush.
   state->logStampPending = true;
   // Page 0 and the header (with our magic) reach the file at once; the rest waits.
   uint32_t headerPage = 0;
@@ -548,6 +544,7 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
   if (buffer == nullptr) return nullptr;
   buffer->page = page;
   buffer->dirty = 0;
+  buffer->soundTree = 0;
   if (ReadPage(log, buffer) != 0) {
     ReleaseBuffer(log, buffer);
     return nullptr;

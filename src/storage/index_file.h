@@ -79,11 +79,10 @@ struct IndexState {
   // Page number -> its buffer in the used list (null when not in the pool). Grows to the
   // highest page held, 8 bytes per 1024-byte page.
   std::vector<PageBuffer*> usedPages;
-  // The log's size and last-write time after this program's latest write to it; they go into
-  // the header at the next successful flush, once the index matches the log again.
+  // The log was written by this program since the last flush: the next successful flush, once
+  // the index matches the log again, reads the log's size and last-write time into the header
+  // (read then rather than after every write, which is the same while we hold the log).
   bool logStampPending = false;
-  uint64_t pendingLogWriteTime = 0;
-  uint32_t pendingLogSize = 0;
   bool damaged = false;  // set by ReportIndexDamage; a search that meets damage drops the index
   // While BuildIndex runs: every change is written behind, header writes wait for the final
   // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
@@ -106,7 +105,7 @@ void DiscardBuffers(LogFile* log);
 // After a failed index change: drops the buffers, empties the file (so that the next open
 // rebuilds it) and closes the index. The log goes on without an index.
 void AbandonIndex(LogFile* log);
-// Called by the log file after each of its writes: remembers the log's new size and time.
+// Called by the log file after each of its writes: the next flush stamps the header anew.
 void NoteLogWritten(LogFile* log);
 
 PageBuffer* FetchPage(LogFile* log, uint32_t page);

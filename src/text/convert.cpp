@@ -1,5 +1,7 @@
 #include "text/convert.h"
 
+#include <string>
+
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -146,6 +148,12 @@ std::u16string FieldToWide(const char* field, size_t width) {
   if (length == 0) return {};
   while (length > 1 && field[length - 1] == ' ') --length;
   return WidenText(std::string_view(field, length));
+}
+
+std::u16string DecimalText(int64_t value) {
+  std::u16string text;
+  for (char digit : std::to_string(value)) text += static_cast<char16_t>(digit);
+  return text;
 }
 
 }  // namespace zelb

@@ -2,6 +2,7 @@
 // fixed-width space-padded fields. Plain functions, no state; all buffers are the caller's.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ size_t WideLength(const char16_t* text);
 std::u16string WidenText(std::string_view narrow);
 std::string NarrowText(std::u16string_view wide);
 std::u16string ReplaceExtensionOf(std::u16string_view name, std::u16string_view extension);
+// A number in decimal digits, as wide text.
+std::u16string DecimalText(int64_t value);
 // The bytes of a fixed-width field with its trailing spaces cut, as wide text (" " when blank).
 std::u16string FieldToWide(const char* field, size_t width);
 
