@@ -70,8 +70,13 @@ int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n) {
   return have;
 }
 
-// A new buffer; null when memory is short (reported unless `quiet`).
-PageBuffer* NewBuffer(IndexState* state, bool quiet = false) {
+void InitBuffer(PageBuffer* buffer) {
+  std::memcpy(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag);
+  std::memcpy(buffer->trailingTag, kPageBufferTag, sizeof kPageBufferTag);
+  buffer->soundTree = 0;
+}
+
+PageBuffer* NewBuffer(IndexState* state) {
   auto* buffer = static_cast<PageBuffer*>(AllocBlock(sizeof(PageBuffer)));
   if (buffer != nullptr) {
     try {
@@ -82,12 +87,10 @@ PageBuffer* NewBuffer(IndexState* state, bool quiet = false) {
     }
   }
   if (buffer == nullptr) {
-    if (!quiet) ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
+    ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
     return nullptr;
   }
-  std::memcpy(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag);
-  std::memcpy(buffer->trailingTag, kPageBufferTag, sizeof kPageBufferTag);
-  buffer->soundTree = 0;
+  InitBuffer(buffer);
   ++state->buffers;
   return buffer;
 }
@@ -98,15 +101,6 @@ void PushFree(IndexState* state, PageBuffer* buffer) {
   buffer->next = state->freePool;
   state->freePool = buffer;
   ++state->freeCount;
-}
-
-// Grows the free pool to `target` buffers in all; a shortage of memory only stops the growth.
-void GrowPool(IndexState* state, uint32_t target) {
-  while (state->buffers < target) {
-    PageBuffer* buffer = NewBuffer(state, true);
-    if (buffer == nullptr) return;
-    PushFree(state, buffer);
-  }
 }
 
 void UnlinkUsed(IndexState* state, PageBuffer* buffer) {
@@ -206,16 +200,75 @@ int WritePendingStamp(LogFile* log) {
 void FreeAllBuffers(IndexState* state) {
   for (PageBuffer* buffer : state->allBuffers) FreeBlock(buffer);
   state->allBuffers.clear();
+  FreeBlock(state->buildSlab);
+  state->buildSlab = nullptr;
+  state->buildSlabCount = 0;
   state->usedPages.clear();
   state->usedPages.shrink_to_fit();
   state->usedHead = state->usedTail = state->freePool = nullptr;
   state->usedCount = state->freeCount = 0;
 }
 
+// Grows the free pool to `target` buffers in all with one block; a shortage of memory only
+// leaves the build with the pool it has.
+void GrowPoolForBuild(IndexState* state, uint32_t target) {
+  if (state->buildSlab != nullptr || state->buffers >= target) return;
+  const uint32_t count = target - state->buffers;
+  auto* slab = static_cast<PageBuffer*>(AllocBlock(static_cast<size_t>(count) * sizeof(PageBuffer)));
+  if (slab == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    InitBuffer(&slab[i]);
+    PushFree(state, &slab[i]);
+  }
+  state->buildSlab = slab;
+  state->buildSlabCount = count;
+  state->buffers += count;
+}
+
+bool InBuildSlab(const IndexState* state, const PageBuffer* buffer) {
+  return state->buildSlab != nullptr && buffer >= state->buildSlab &&
+         buffer < state->buildSlab + state->buildSlabCount;
+}
+
+// Takes the build's buffers out of the pool and frees them; the pages they held are read
+// again when needed. Kept (until close) while one of them is pinned or dirty.
+void DropBuildSlab(IndexState* state) {
+  if (state->buildSlab == nullptr) return;
+  for (PageBuffer* buffer = state->usedHead; buffer != nullptr; buffer = buffer->next) {
+    if (InBuildSlab(state, buffer) && (buffer->pinCount != 0 || buffer->dirty != 0)) return;
+  }
+  for (PageBuffer* buffer = state->usedHead; buffer != nullptr;) {
+    PageBuffer* next = buffer->next;
+    if (InBuildSlab(state, buffer)) {
+      UnlinkUsed(state, buffer);
+      state->usedPages[buffer->page] = nullptr;
+      --state->usedCount;
+    }
+    buffer = next;
+  }
+  PageBuffer* kept = nullptr;
+  for (PageBuffer* buffer = state->freePool; buffer != nullptr;) {
+    PageBuffer* next = buffer->next;
+    if (InBuildSlab(state, buffer)) {
+      --state->freeCount;
+    } else {
+      buffer->next = kept;
+      kept = buffer;
+    }
+    buffer = next;
+  }
+  state->freePool = kept;
+  state->buffers -= state->buildSlabCount;
+  FreeBlock(state->buildSlab);
+  state->buildSlab = nullptr;
+  state->buildSlabCount = 0;
+}
+
 // Frees buffers until `keep` are left: empty ones first, then the least recently used clean
-// and unpinned pages. Used after a build, whose larger pool is not the settings' pool.
+// and unpinned pages. Used after a build, whose pinned pages may have added buffers.
 void ShrinkPool(IndexState* state, uint32_t keep) {
-  if (state->buffers <= keep) return;
+  // Buffers of a build's block cannot be freed one by one.
+  if (state->buffers <= keep || state->buildSlab != nullptr) return;
   std::vector<PageBuffer*> dropped;
   try {
     dropped.reserve(state->buffers - keep);
@@ -450,8 +503,9 @@ int BuildIndex(LogFile* log) {
     return -1;
   }
   const uint32_t defPage = GetStorageOptions().defPage;
+  const uint32_t wanted = log->recordCount / kBuildRecordsPerBuffer + kBuildExtraBuffers;
   const uint32_t most = kBuildPoolBytes / sizeof(PageBuffer);
-  GrowPool(state, std::max(defPage, std::min(log->recordCount / kBuildRecordsPerBuffer + kBuildExtraBuffers, most)));
+  GrowPoolForBuild(state, std::max(defPage, std::min(wanted, most)));
   state->building = true;
   // The log is read in blocks straight from the file: the row cache keeps the rows the user
   // last worked with, and ReadRecords keeps the log's row position true.
@@ -482,6 +536,7 @@ int BuildIndex(LogFile* log) {
   }
   if (FlushIndex(log) != 0) return -1;
   // The index information shows the pool the settings give, as after an open.
+  DropBuildSlab(state);
   ShrinkPool(state, defPage);
   return 0;
 }

@@ -88,6 +88,10 @@ struct IndexState {
   // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
   bool building = false;
   bool headerDirty = false;
+  // The build's extra buffers, one block given back whole after the build (small blocks
+  // would stay resident in the heap once freed). Not in allBuffers.
+  PageBuffer* buildSlab = nullptr;
+  uint32_t buildSlabCount = 0;
 };
 
 // The log has an open index (its index path is set).

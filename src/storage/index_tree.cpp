@@ -424,6 +424,11 @@ int RemoveEntry(LogFile* log, uint32_t tree, uint32_t page, uint32_t entry, uint
 int InsertKey(LogFile* log, IndexKey* key) {
   if (!HasIndex(log) || key->tree >= kIndexTreeCount) return -1;
   const uint32_t tree = key->tree;
+  // Nodes are checked only when read from the file, so no change may make one unsound.
+  if (IsTextTree(tree) && (key->key < 1 || key->key > kMaxKeyText)) {
+    ReportMessage(9003, SEVERITY_DEBUG);
+    return -1;
+  }
   TreeDescriptor& descriptor = Tree(log, tree);
   if (descriptor.root == 0) {
     PageBuffer* root = NewNodePage(log, tree);

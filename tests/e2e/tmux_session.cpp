@@ -38,8 +38,8 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
   std::string env;
   for (const std::string& assignment : environment) env += assignment + " ";
   // The options come from a configuration file read when the server starts, so they hold before
-  // the program runs: remain-on-exit keeps the pane of a program that ends at once, so its exit
-  // status can be read; extended keys let Ctrl+digits through.
+  // the program runs: remain-on-exit keeps the pane of a program that ended, so its last screen
+  // can still be read; extended keys let Ctrl+digits through.
   const char* tmp = std::getenv("TMPDIR");
   const std::string config = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + socket_ + ".conf";
   if (FILE* file = std::fopen(config.c_str(), "w")) {
@@ -49,9 +49,14 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
                file);
     std::fclose(file);
   }
+  // tmux may show a pane as dead before it has its status (at times never, for a program that
+  // ends at once), so the shell writes the status where Ended finds it.
+  statusFile_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + name_ + ".status";
+  std::remove(statusFile_.c_str());
   const std::string start = "tmux -L " + socket_ + " -f " + ShellQuote(config) + " new-session -d -s " + name_ +
                             " -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-                            ShellQuote("env TERM=xterm-256color LANG=C.UTF-8 " + env + command);
+                            ShellQuote("env TERM=xterm-256color LANG=C.UTF-8 " + env + command + "; echo $? >" +
+                                       ShellQuote(statusFile_));
   const int status = std::system(start.c_str());
   std::remove(config.c_str());
   if (status != 0) throw std::runtime_error("tmux would not start");
@@ -59,6 +64,7 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
 
 TmuxSession::~TmuxSession() {
   std::system(("tmux -L " + socket_ + " kill-session -t " + name_ + " 2>/dev/null").c_str());
+  std::remove(statusFile_.c_str());
 }
 
 void TmuxSession::Keys(const std::string& keys) {
@@ -96,10 +102,13 @@ bool TmuxSession::WaitForGone(const std::string& text, std::chrono::milliseconds
 }
 
 bool TmuxSession::Ended(int* status) const {
-  const std::string out =
-      RunCommand("tmux -L " + socket_ + " display-message -p -t " + name_ + " '#{pane_dead} #{pane_dead_status}'");
-  if (out.empty() || out[0] != '1') return false;
-  *status = std::atoi(out.c_str() + 2);
+  FILE* file = std::fopen(statusFile_.c_str(), "r");
+  if (file == nullptr) return false;
+  std::array<char, 32> text{};
+  const size_t got = std::fread(text.data(), 1, text.size() - 1, file);
+  std::fclose(file);
+  if (got == 0 || text[got - 1] != '\n') return false;
+  *status = std::atoi(text.data());
   return true;
 }
 

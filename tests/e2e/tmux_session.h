@@ -32,6 +32,7 @@ class TmuxSession {
  private:
   std::string name_;
   std::string socket_;
+  std::string statusFile_;
 };
 
 // Runs a command and returns its standard output.

@@ -266,8 +266,7 @@ TEST_F(IndexTest, CountersShowThePreparedBuffers) {
   EXPECT_EQ(counters.cachePages, 4u);
   EXPECT_EQ(counters.usedBuffers + counters.freeBuffers, 4u);
 
-  // A build works with a larger pool and gives it back: the settings' pool is left, holding
-  // the pages used last.
+  // A build works with a larger pool and gives it back: the settings' pool is left.
   auto call = [](int i) {
     return "JA" + std::to_string(i % 10) + std::string(1, static_cast<char>('A' + i / 10 % 26)) + "X" +
            std::string(1, static_cast<char>('A' + i / 260));
@@ -283,8 +282,7 @@ TEST_F(IndexTest, CountersShowThePreparedBuffers) {
     ASSERT_EQ(GetIndexCounters(log_, &counters), 0);
     EXPECT_GT(counters.dataPages, 20u);
     EXPECT_EQ(counters.cachePages, defPage);
-    EXPECT_EQ(counters.usedBuffers, defPage);
-    EXPECT_EQ(counters.freeBuffers, 0u);
+    EXPECT_EQ(counters.usedBuffers + counters.freeBuffers, defPage);
     EXPECT_EQ(Find(call(1825)), std::vector<int32_t>{1825});
     CloseLogFile(log_);
     log_ = nullptr;
