@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target zelb_index_bench zelb_index_memory
+cmake --build "$build" --target zelb_index_bench zelb_index_memory zelb_first_screen
 
 # One folder for both programs, so that the memory table reuses the logs and their indexes.
 if [ -z "${ZELB_BENCH_DIR:-}" ]; then
@@ -21,3 +21,4 @@ export ZELB_BENCH_DIR
 
 "$build/bench/zelb_index_bench" "$@"
 "$build/bench/zelb_index_memory"
+"$build/bench/zelb_first_screen"
