@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 #include <sstream>
 #include <string>
@@ -285,6 +287,26 @@ TEST_F(SettingsTest, TheBaseLogGetsItsRowCacheFromTheSettings) {
     CloseLogFile(GetSettings().BaseLog);
     GetSettings().BaseLog = nullptr;
   }
+}
+
+}  // namespace
+}  // namespace zelb
+
+namespace zelb {
+namespace {
+
+TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsReportedAndNotReplaced) {
+  // A folder where the file belongs cannot be read even by root.
+  const std::string path = RegistryFilePath();
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  EXPECT_EQ(LoadSettings(), -1);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, u"ZELB0002-E");
+  EXPECT_NE(RecordedMessageBoxes()[0].text.find(u"registry.reg"), std::u16string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  rmdir(path.c_str());
 }
 
 }  // namespace
