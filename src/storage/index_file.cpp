@@ -515,7 +515,9 @@ int BuildIndex(LogFile* log) {
   QsoRecord record;
   for (uint32_t row = 0; result == 0 && row < log->recordCount;) {
     const uint32_t count = std::min(kBuildBlockRecords, log->recordCount - row);
-    result = ReadRecords(log, block.data(), count);
+    // The progress window's repaint may have read other rows of this log in between.
+    if (log->rowPosition != row) result = SeekRow(log, row);
+    if (result == 0) result = ReadRecords(log, block.data(), count);
     for (uint32_t i = 0; result == 0 && i < count; ++i, ++row) {
       const char* bytes = block.data() + static_cast<size_t>(i) * kRecordBytes;
       UpdateProgress(log, row + 1);

@@ -77,7 +77,6 @@ TEST(EndToEnd, NewOpenAndCloseOfTheAddLogThroughTheFileDialogs) {
 }
 
 TEST(EndToEnd, TheFileDialogButtonsShowTheirWholeCaptions) {
-  GTEST_SKIP() << "the file dialog's Cancel button is one cell too narrow: it shows [キャンセ ]";
   DemoHome home;
   auto session = StartZelbce(home.path());
   ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();

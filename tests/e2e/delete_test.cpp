@@ -113,7 +113,6 @@ TEST(EndToEnd, DeleteInTheHistoryListIsRefused) {
 
 // A message box answers to the letter of a button, as "はい(Y)" promises.
 TEST(EndToEnd, TheLetterOfAButtonAnswersTheQuestion) {
-  GTEST_SKIP() << "message boxes take button letters only with Alt (dialog manager ignores plain WM_CHAR mnemonics)";
   DemoHome home;
   const std::string five = home.MakeLog("ADD5.TXT", 5);
   auto session = StartZelbce(home.path());

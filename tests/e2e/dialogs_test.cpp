@@ -171,33 +171,61 @@ TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
   EXPECT_TRUE(session->WaitForGone("Index情報")) << session->Screen();
 }
 
-// A long pass runs without the message loop; its progress window is drawn as it goes.
-TEST(EndToEnd, RebuildingTheIndexShowsItsProgressWhileItRuns) {
-  DemoHome home;
+// A log of 33 copies of the demo's base log, 99000 records: long enough to watch its build.
+std::string MakeBigLog(DemoHome& home) {
   const std::string base = test::ReadBytes(home.File("BACKUP.TXT"));
   std::string big;
-  for (int i = 0; i < 10; ++i) big += base;
+  for (int i = 0; i < 33; ++i) big += base;
   test::WriteBytes(home.File("BACKUP.TXT"), big);
   std::remove(home.File("BACKUP.ZBI").c_str());
-  home.SetValue("WinFlag", "dword:00011ef6");  // no index at start-up
-  const std::string records = std::to_string(big.size() / test::kRecordBytes);
-  auto session = StartZelbce(home.path());
-  ASSERT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
-  session->Keys("M-p");  // without an index there is nothing to show
-  EXPECT_FALSE(session->WaitFor("Index情報", std::chrono::milliseconds(300))) << session->Screen();
+  return std::to_string(big.size() / test::kRecordBytes);
+}
 
-  session->Keys("M-t");
-  ASSERT_TRUE(session->WaitFor("Index再構築")) << session->Screen();
-  session->Keys("Down Enter");
-  ASSERT_TRUE(session->WaitFor("Create Index")) << session->Screen();
+// Watches the progress window of an index build until it goes; the texts it showed.
+std::set<std::string> WatchProgress(test::TmuxSession& session) {
   std::set<std::string> progress;
-  for (std::string screen; (screen = session->Screen()).find("Create Index") != std::string::npos;) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (std::string screen; (screen = session.Screen()).find("Create Index") != std::string::npos;) {
+    if (std::chrono::steady_clock::now() > deadline || screen.find("ZELB") != std::string::npos) {
+      ADD_FAILURE() << "the build did not end cleanly: " << screen;
+      break;
+    }
     const size_t at = screen.find("Execut ... ");
     if (at != std::string::npos) progress.insert(screen.substr(at, screen.find('%', at) - at));
     usleep(20000);
   }
+  return progress;
+}
+
+// A long pass runs without the message loop; its progress window is drawn as it goes.
+TEST(EndToEnd, BuildingTheIndexAtStartShowsItsProgressWhileItRuns) {
+  DemoHome home;
+  const std::string records = MakeBigLog(home);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("Create Index")) << session->Screen();
+  const std::set<std::string> progress = WatchProgress(*session);
   EXPECT_GE(progress.size(), 2u) << "the progress window was not redrawn during the pass";
   for (const std::string& text : progress) EXPECT_NE(text.find("/" + records + "("), std::string::npos) << text;
+  ASSERT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
+  EXPECT_FALSE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
+  session->Keys("M-p");
+  ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
+  EXPECT_GT(CounterOf(session->Screen(), "DataPage"), 0) << session->Screen();
+}
+
+TEST(EndToEnd, RebuildingTheIndexFromTheMenuShowsItsProgressWhileItRuns) {
+  DemoHome home;
+  const std::string records = MakeBigLog(home);
+  home.SetValue("WinFlag", "dword:00011ef6");  // no index at start-up
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
+  session->Keys("M-p");  // without an index there is nothing to show
+  EXPECT_FALSE(session->WaitFor("Index情報", std::chrono::milliseconds(300))) << session->Screen();
+  session->Keys("M-t");
+  ASSERT_TRUE(session->WaitFor("Index再構築")) << session->Screen();
+  session->Keys("Down Enter");
+  ASSERT_TRUE(session->WaitFor("Create Index")) << session->Screen();
+  EXPECT_GE(WatchProgress(*session).size(), 2u) << "the progress window was not redrawn during the pass";
   EXPECT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
   EXPECT_FALSE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
   session->Keys("M-p");

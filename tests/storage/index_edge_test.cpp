@@ -332,5 +332,23 @@ TEST_F(IndexTest, BuildReportsProgressAndSkipsDeletedRecords) {
   EXPECT_EQ(IndexBytes().size(), 0u);
 }
 
+// The window that shows the build's progress repaints the list, which reads other rows of the
+// same log between two blocks of the build.
+TEST_F(IndexTest, BuildSurvivesReadsOfTheLogFromItsProgressWindow) {
+  std::vector<std::string> calls;
+  for (int i = 0; i < 300; ++i) calls.push_back(i % 2 ? "JA1ABC" : "JH2XYZ");
+  LogFile** log = &log_;
+  SetProgressCallback([log](const ProgressInfo& info) {
+    QsoRecord record;
+    if (info.event == ProgressEvent::Update && *log != nullptr) GetRecord(*log, (*log)->recordCount - 1, &record);
+    return 0;
+  });
+  ASSERT_NE(OpenIndexed(HamlogFile(calls)), nullptr);
+  ASSERT_EQ(openResult_, 0);
+  EXPECT_TRUE(MessageCodes().empty());
+  EXPECT_EQ(Find("JA1ABC").size(), 150u);
+  EXPECT_EQ(Find("JH2XYZ").size(), 150u);
+}
+
 }  // namespace
 }  // namespace zelb::test

@@ -331,9 +331,9 @@ bool InteractiveFileDialog(FileDialogRequest* request, bool save) {
       Control(WC_LISTBOX, u"", kIdList, 0, 1, columns, rows - 3, uint32_t{LBS_NOTIFY} | WS_TABSTOP | WS_VSCROLL | WS_GROUP),
       Control(WC_STATIC, u"ファイル名:", -1, 0, rows - 2, 11, 1, SS_LEFT),
       Control(WC_EDIT, u"", kIdName, 11, rows - 2, columns - 11, 1, uint32_t{ES_AUTOHSCROLL} | WS_TABSTOP | WS_GROUP),
-      Control(WC_BUTTON, save ? u"保存" : u"開く", IDOK, columns - 22, rows - 1, 10, 1,
+      Control(WC_BUTTON, save ? u"保存" : u"開く", IDOK, columns - 23, rows - 1, 10, 1,
               uint32_t{BS_DEFPUSHBUTTON} | WS_TABSTOP | WS_GROUP),
-      Control(WC_BUTTON, u"キャンセル", IDCANCEL, columns - 11, rows - 1, 11, 1, uint32_t{BS_PUSHBUTTON} | WS_TABSTOP),
+      Control(WC_BUTTON, u"キャンセル", IDCANCEL, columns - 12, rows - 1, 12, 1, uint32_t{BS_PUSHBUTTON} | WS_TABSTOP),
   };
   return DialogBoxIndirect(box, request->owner, FileDialogProc, reinterpret_cast<LPARAM>(&state)) == IDOK;
 }

@@ -397,6 +397,13 @@ bool IsDialogMessage(HWND dialog, Message* message) {
     case WM_SYSCHAR:
       if (PressMnemonic(dialog, window, static_cast<char16_t>(message->wParam))) return true;
       break;
+    case WM_CHAR:
+      // A control that takes no typing lets a plain letter act as a mnemonic (Y for "はい(&Y)").
+      if ((DialogCode(window, message) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) == 0 &&
+          PressMnemonic(dialog, window, static_cast<char16_t>(message->wParam))) {
+        return true;
+      }
+      break;
     default:
       break;
   }
