@@ -40,14 +40,14 @@ DialogTemplate DisplayItems(int id, bool portrait) {
     return {id, u"ログ項目設定", 0, 0, 112, 168, WS_CAPTION | WS_SYSMENU,
             {
                 Static(u"非表示項目", -1, 4, 0, 60),
-                ListBox(1006, 4, 8, 76, 56),
-                Button(u"↑", 1008, 84, 16, 24),
-                Button(u"↓", 1009, 84, 32, 24),
+                ListBox(IDC_ITEMS_HIDDEN, 4, 8, 76, 56),
+                Button(u"↑", IDC_ITEMS_SHOW, 84, 16, 24),
+                Button(u"↓", IDC_ITEMS_HIDE, 84, 32, 24),
                 Static(u"表示項目", -1, 4, 64, 60),
-                ListBox(1007, 4, 72, 76, 64),
-                Button(u"↑", 1010, 84, 80, 24),
-                Button(u"↓", 1011, 84, 96, 24),
-                Button(u"CLR", 1012, 84, 112, 24),
+                ListBox(IDC_ITEMS_SHOWN, 4, 72, 76, 64),
+                Button(u"↑", IDC_ITEMS_UP, 84, 80, 24),
+                Button(u"↓", IDC_ITEMS_DOWN, 84, 96, 24),
+                Button(u"CLR", IDC_ITEMS_CLEAR, 84, 112, 24),
                 Button(u"登録", IDC_OK, 16, 144, 32, BS_DEFPUSHBUTTON),
                 Button(u"破棄", IDC_CANCEL, 60, 144, 32),
             }};
@@ -55,14 +55,14 @@ DialogTemplate DisplayItems(int id, bool portrait) {
   return {id, u"ログ項目設定", 0, 0, 200, 112, WS_CAPTION | WS_SYSMENU,
           {
               Static(u"非表示項目", -1, 4, 0, 60),
-              ListBox(1006, 4, 8, 72, 96),
-              Button(u"→", 1008, 80, 24, 20),
-              Button(u"←", 1009, 80, 40, 20),
+              ListBox(IDC_ITEMS_HIDDEN, 4, 8, 72, 96),
+              Button(u"→", IDC_ITEMS_SHOW, 80, 24, 20),
+              Button(u"←", IDC_ITEMS_HIDE, 80, 40, 20),
               Static(u"表示項目", -1, 104, 0, 60),
-              ListBox(1007, 104, 8, 72, 96),
-              Button(u"↑", 1010, 180, 24, 16),
-              Button(u"↓", 1011, 180, 40, 16),
-              Button(u"CLR", 1012, 80, 64, 20),
+              ListBox(IDC_ITEMS_SHOWN, 104, 8, 72, 96),
+              Button(u"↑", IDC_ITEMS_UP, 180, 24, 16),
+              Button(u"↓", IDC_ITEMS_DOWN, 180, 40, 16),
+              Button(u"CLR", IDC_ITEMS_CLEAR, 80, 64, 20),
               Button(u"登録", IDC_OK, 176, 72, 24, BS_DEFPUSHBUTTON),
               Button(u"破棄", IDC_CANCEL, 176, 88, 24),
           }};
@@ -72,23 +72,23 @@ DialogTemplate CallSearch() {
   return {DIALOG_CALL_SEARCH, u"コールサイン検索", 0, 8, 144, 40, WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
           {
               Static(u"Call", -1, 4, 0, 16),
-              Edit(1024, 24, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
-              Button(u"完全検索", 1026, 4, 8, 40, BS_DEFPUSHBUTTON),
-              Button(u"部分検索", 1025, 48, 8, 40),
-              Button(u"先頭検索", 1162, 92, 8, 40),
+              Edit(IDC_SEARCH_CALL, 24, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
+              Button(u"完全検索", IDC_SEARCH_EXACT, 4, 8, 40, BS_DEFPUSHBUTTON),
+              Button(u"部分検索", IDC_SEARCH_CONTAINS, 48, 8, 40),
+              Button(u"先頭検索", IDC_SEARCH_PREFIX, 92, 8, 40),
               Group(u"Option", 4, 16, 64, 24),
-              {WC_BUTTON, u"継続", 1182, 12, 24, 40, 8, BS_AUTOCHECKBOX | kTab, 0},
+              {WC_BUTTON, u"継続", IDC_SEARCH_CONTINUE, 12, 24, 40, 8, BS_AUTOCHECKBOX | kTab, 0},
           }};
 }
 
 DialogTemplate CompactCallSearch() {
   return {DIALOG_CALL_SEARCH_COMPACT, u"コールサイン検索", 0, 8, 112, 8, WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
           {
-              Edit(1024, 0, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
-              Button(u"完", 1026, 44, 0, 12, BS_DEFPUSHBUTTON),
-              Button(u"部", 1025, 60, 0, 12),
-              Button(u"先", 1162, 76, 0, 12),
-              {WC_BUTTON, u"", 1182, 92, 0, 16, 8, BS_AUTOCHECKBOX | kTab, 0},
+              Edit(IDC_SEARCH_CALL, 0, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
+              Button(u"完", IDC_SEARCH_EXACT, 44, 0, 12, BS_DEFPUSHBUTTON),
+              Button(u"部", IDC_SEARCH_CONTAINS, 60, 0, 12),
+              Button(u"先", IDC_SEARCH_PREFIX, 76, 0, 12),
+              {WC_BUTTON, u"", IDC_SEARCH_CONTINUE, 92, 0, 16, 8, BS_AUTOCHECKBOX | kTab, 0},
           }};
 }
 

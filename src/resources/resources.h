@@ -24,6 +24,21 @@ inline constexpr int DIALOG_INDEX_INFO = 155;
 inline constexpr int DIALOG_RECORD_VIEW = 9101;
 inline constexpr int IDC_RECORD_FIELD = 9200;
 
+// Controls of the call-sign search dialog.
+inline constexpr int IDC_SEARCH_CALL = 1024;
+inline constexpr int IDC_SEARCH_CONTAINS = 1025;
+inline constexpr int IDC_SEARCH_EXACT = 1026;
+inline constexpr int IDC_SEARCH_PREFIX = 1162;
+inline constexpr int IDC_SEARCH_CONTINUE = 1182;
+// Controls of the display-items dialog.
+inline constexpr int IDC_ITEMS_HIDDEN = 1006;
+inline constexpr int IDC_ITEMS_SHOWN = 1007;
+inline constexpr int IDC_ITEMS_SHOW = 1008;
+inline constexpr int IDC_ITEMS_HIDE = 1009;
+inline constexpr int IDC_ITEMS_UP = 1010;
+inline constexpr int IDC_ITEMS_DOWN = 1011;
+inline constexpr int IDC_ITEMS_CLEAR = 1012;
+
 // Control ids of the progress window and the index information dialog.
 inline constexpr int IDC_PROGRESS_TEXT = 1029;
 inline constexpr int IDC_PROGRESS_BAR = 1030;

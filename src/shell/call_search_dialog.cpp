@@ -12,11 +12,6 @@
 namespace zelb {
 namespace {
 
-constexpr int IDC_SEARCH_CALL = 1024;
-constexpr int IDC_SEARCH_CONTAINS = 1025;
-constexpr int IDC_SEARCH_EXACT = 1026;
-constexpr int IDC_SEARCH_PREFIX = 1162;
-constexpr int IDC_SEARCH_CONTINUE = 1182;
 constexpr int kCallChars = 8;
 
 void CloseSearchDialog(HWND dialog) {

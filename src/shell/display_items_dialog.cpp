@@ -9,13 +9,6 @@
 namespace zelb {
 namespace {
 
-constexpr int IDC_HIDDEN = 1006;
-constexpr int IDC_SHOWN = 1007;
-constexpr int IDC_SHOW = 1008;
-constexpr int IDC_HIDE = 1009;
-constexpr int IDC_UP = 1010;
-constexpr int IDC_DOWN = 1011;
-constexpr int IDC_CLEAR_ALL = 1012;
 
 LRESULT ListSend(HWND dialog, int id, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return SendDlgItemMessage(dialog, id, message, wParam, lParam);
@@ -50,13 +43,13 @@ int MoveEntry(HWND dialog, int from, int to) {
 }
 
 void Shift(HWND dialog, int by) {
-  const int index = Selected(dialog, IDC_SHOWN);
-  const auto count = static_cast<int>(ListSend(dialog, IDC_SHOWN, LB_GETCOUNT));
+  const int index = Selected(dialog, IDC_ITEMS_SHOWN);
+  const auto count = static_cast<int>(ListSend(dialog, IDC_ITEMS_SHOWN, LB_GETCOUNT));
   if (index == LB_ERR || index + by < 0 || index + by >= count) return;
-  const int column = ColumnAt(dialog, IDC_SHOWN, index);
-  ListSend(dialog, IDC_SHOWN, LB_DELETESTRING, static_cast<WPARAM>(index));
-  const int moved = InsertColumnEntry(dialog, IDC_SHOWN, index + by, column);
-  ListSend(dialog, IDC_SHOWN, LB_SETCURSEL, static_cast<WPARAM>(moved));
+  const int column = ColumnAt(dialog, IDC_ITEMS_SHOWN, index);
+  ListSend(dialog, IDC_ITEMS_SHOWN, LB_DELETESTRING, static_cast<WPARAM>(index));
+  const int moved = InsertColumnEntry(dialog, IDC_ITEMS_SHOWN, index + by, column);
+  ListSend(dialog, IDC_ITEMS_SHOWN, LB_SETCURSEL, static_cast<WPARAM>(moved));
 }
 
 void Register(HWND dialog) {
@@ -64,9 +57,9 @@ void Register(HWND dialog) {
   for (ColumnLayout& layout : s.Columns) layout.position = 0;
   s.ColumnOrder.fill(0);
   s.ShownColumnCount = 0;
-  const auto count = static_cast<int>(ListSend(dialog, IDC_SHOWN, LB_GETCOUNT));
+  const auto count = static_cast<int>(ListSend(dialog, IDC_ITEMS_SHOWN, LB_GETCOUNT));
   for (int k = 0; k < count && k < COLUMN_COUNT; ++k) {
-    const int column = ColumnAt(dialog, IDC_SHOWN, k);
+    const int column = ColumnAt(dialog, IDC_ITEMS_SHOWN, k);
     s.Columns[column].position = static_cast<int8_t>(k + 1);
     s.ColumnOrder[k] = static_cast<uint8_t>(column + 1);
     ++s.ShownColumnCount;
@@ -81,26 +74,26 @@ intptr_t DisplayItemsProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) 
   switch (message) {
     case WM_INITDIALOG:
       for (int column = 0; column < COLUMN_COUNT; ++column) {
-        if (s.Columns[column].position == 0) AddColumnEntry(dialog, IDC_HIDDEN, column);
+        if (s.Columns[column].position == 0) AddColumnEntry(dialog, IDC_ITEMS_HIDDEN, column);
       }
       for (int i = 0; i < COLUMN_COUNT && s.ColumnOrder[i] != 0; ++i) {
-        AddColumnEntry(dialog, IDC_SHOWN, s.ColumnOrder[i] - 1);
+        AddColumnEntry(dialog, IDC_ITEMS_SHOWN, s.ColumnOrder[i] - 1);
       }
       return 1;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDC_SHOW: {
-          const int moved = MoveEntry(dialog, IDC_HIDDEN, IDC_SHOWN);
-          if (moved >= 0) ListSend(dialog, IDC_SHOWN, LB_SETCURSEL, static_cast<WPARAM>(moved));
+        case IDC_ITEMS_SHOW: {
+          const int moved = MoveEntry(dialog, IDC_ITEMS_HIDDEN, IDC_ITEMS_SHOWN);
+          if (moved >= 0) ListSend(dialog, IDC_ITEMS_SHOWN, LB_SETCURSEL, static_cast<WPARAM>(moved));
           return 1;
         }
-        case IDC_HIDE: MoveEntry(dialog, IDC_SHOWN, IDC_HIDDEN); return 1;
-        case IDC_UP: Shift(dialog, -1); return 1;
-        case IDC_DOWN: Shift(dialog, +1); return 1;
-        case IDC_CLEAR_ALL:
-          ListSend(dialog, IDC_HIDDEN, LB_RESETCONTENT);
-          ListSend(dialog, IDC_SHOWN, LB_RESETCONTENT);
-          for (int column = 0; column < COLUMN_COUNT; ++column) AddColumnEntry(dialog, IDC_HIDDEN, column);
+        case IDC_ITEMS_HIDE: MoveEntry(dialog, IDC_ITEMS_SHOWN, IDC_ITEMS_HIDDEN); return 1;
+        case IDC_ITEMS_UP: Shift(dialog, -1); return 1;
+        case IDC_ITEMS_DOWN: Shift(dialog, +1); return 1;
+        case IDC_ITEMS_CLEAR:
+          ListSend(dialog, IDC_ITEMS_HIDDEN, LB_RESETCONTENT);
+          ListSend(dialog, IDC_ITEMS_SHOWN, LB_RESETCONTENT);
+          for (int column = 0; column < COLUMN_COUNT; ++column) AddColumnEntry(dialog, IDC_ITEMS_HIDDEN, column);
           return 1;
         case IDC_OK:
           Register(dialog);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "resources/resources.h"
 #include "shell/call_history.h"
 #include "shell/shell_probe.h"
 
@@ -11,13 +12,6 @@ namespace {
 using test::Cell;
 using test::ShellTest;
 
-constexpr int IDC_HIDDEN = 1006;
-constexpr int IDC_SHOWN = 1007;
-constexpr int IDC_SHOW = 1008;
-constexpr int IDC_HIDE = 1009;
-constexpr int IDC_UP = 1010;
-constexpr int IDC_DOWN = 1011;
-constexpr int IDC_CLEAR = 1012;
 
 // The column numbers a list box of the dialog holds, in its order.
 std::vector<int> Entries(HWND dialog, int id) {
@@ -65,12 +59,12 @@ TEST_F(DisplayItemsTest, MovesAndOrderReachTheListsOnRegister) {
   Start({"JA1AAA", "JA1BBB"});
   UseColumns({COL_CALL, COL_DATE, COL_ROWID});
   WithDialog([](HWND dialog) {
-    EXPECT_EQ(Entries(dialog, IDC_SHOWN), (std::vector<int>{COL_CALL, COL_DATE, COL_ROWID}));
+    EXPECT_EQ(Entries(dialog, IDC_ITEMS_SHOWN), (std::vector<int>{COL_CALL, COL_DATE, COL_ROWID}));
     std::vector<int> hidden;
     for (int column = 0; column < COLUMN_COUNT; ++column) {
       if (column != COL_CALL && column != COL_DATE && column != COL_ROWID) hidden.push_back(column);
     }
-    EXPECT_EQ(Entries(dialog, IDC_HIDDEN), hidden);
+    EXPECT_EQ(Entries(dialog, IDC_ITEMS_HIDDEN), hidden);
 
     struct Step {
       const char* name;
@@ -81,23 +75,23 @@ TEST_F(DisplayItemsTest, MovesAndOrderReachTheListsOnRegister) {
       int shownSelection;
     };
     const Step steps[] = {
-        {"down on the last", IDC_SHOWN, 2, IDC_DOWN, {COL_CALL, COL_DATE, COL_ROWID}, 2},
-        {"up on the first", IDC_SHOWN, 0, IDC_UP, {COL_CALL, COL_DATE, COL_ROWID}, 0},
-        {"down", IDC_SHOWN, 0, IDC_DOWN, {COL_DATE, COL_CALL, COL_ROWID}, 1},
-        {"up", IDC_SHOWN, 2, IDC_UP, {COL_DATE, COL_ROWID, COL_CALL}, 1},
-        {"show QTH", IDC_HIDDEN, 10, IDC_SHOW, {COL_DATE, COL_ROWID, COL_CALL, COL_QTH}, 3},
-        {"hide DATE", IDC_SHOWN, 0, IDC_HIDE, {COL_ROWID, COL_CALL, COL_QTH}, -1},
-        {"up without a selection", 0, 0, IDC_UP, {COL_ROWID, COL_CALL, COL_QTH}, -1},
+        {"down on the last", IDC_ITEMS_SHOWN, 2, IDC_ITEMS_DOWN, {COL_CALL, COL_DATE, COL_ROWID}, 2},
+        {"up on the first", IDC_ITEMS_SHOWN, 0, IDC_ITEMS_UP, {COL_CALL, COL_DATE, COL_ROWID}, 0},
+        {"down", IDC_ITEMS_SHOWN, 0, IDC_ITEMS_DOWN, {COL_DATE, COL_CALL, COL_ROWID}, 1},
+        {"up", IDC_ITEMS_SHOWN, 2, IDC_ITEMS_UP, {COL_DATE, COL_ROWID, COL_CALL}, 1},
+        {"show QTH", IDC_ITEMS_HIDDEN, 10, IDC_ITEMS_SHOW, {COL_DATE, COL_ROWID, COL_CALL, COL_QTH}, 3},
+        {"hide DATE", IDC_ITEMS_SHOWN, 0, IDC_ITEMS_HIDE, {COL_ROWID, COL_CALL, COL_QTH}, -1},
+        {"up without a selection", 0, 0, IDC_ITEMS_UP, {COL_ROWID, COL_CALL, COL_QTH}, -1},
     };
     for (const Step& step : steps) {
       SCOPED_TRACE(step.name);
       if (step.list != 0) Select(dialog, step.list, step.select);
       Press(dialog, step.button);
-      EXPECT_EQ(Entries(dialog, IDC_SHOWN), step.shown);
-      EXPECT_EQ(Selection(dialog, IDC_SHOWN), step.shownSelection);
+      EXPECT_EQ(Entries(dialog, IDC_ITEMS_SHOWN), step.shown);
+      EXPECT_EQ(Selection(dialog, IDC_ITEMS_SHOWN), step.shownSelection);
     }
-    EXPECT_EQ(Entries(dialog, IDC_HIDDEN).back(), COL_DATE);
-    EXPECT_EQ(Entries(dialog, IDC_HIDDEN).size(), 13u);
+    EXPECT_EQ(Entries(dialog, IDC_ITEMS_HIDDEN).back(), COL_DATE);
+    EXPECT_EQ(Entries(dialog, IDC_ITEMS_HIDDEN).size(), 13u);
     Press(dialog, IDC_OK);
   });
   EXPECT_EQ(ShownColumns(), (std::vector<int>{COL_ROWID, COL_CALL, COL_QTH}));
@@ -114,12 +108,12 @@ TEST_F(DisplayItemsTest, MovesAndOrderReachTheListsOnRegister) {
 TEST_F(DisplayItemsTest, ClearThenRegisterLeavesNoColumns) {
   Start({"JA1AAA"});
   WithDialog([](HWND dialog) {
-    EXPECT_EQ(Entries(dialog, IDC_SHOWN).size(), 16u);
-    Press(dialog, IDC_CLEAR);
-    EXPECT_TRUE(Entries(dialog, IDC_SHOWN).empty());
+    EXPECT_EQ(Entries(dialog, IDC_ITEMS_SHOWN).size(), 16u);
+    Press(dialog, IDC_ITEMS_CLEAR);
+    EXPECT_TRUE(Entries(dialog, IDC_ITEMS_SHOWN).empty());
     std::vector<int> all;
     for (int column = 0; column < COLUMN_COUNT; ++column) all.push_back(column);
-    EXPECT_EQ(Entries(dialog, IDC_HIDDEN), all);
+    EXPECT_EQ(Entries(dialog, IDC_ITEMS_HIDDEN), all);
     Press(dialog, IDC_OK);
   });
   const Settings& s = GetSettings();
@@ -143,8 +137,8 @@ TEST_F(DisplayItemsTest, RegisterShowsTheAddListAndEmptiesTheHistory) {
   GetSettings().Columns[COL_MODE].width = 0;
   ShowLogListById(LIST_BASE);
   WithDialog([](HWND dialog) {
-    Select(dialog, IDC_HIDDEN, COL_MODE - 1);  // ROWID comes first, CALL is shown
-    Press(dialog, IDC_SHOW);
+    Select(dialog, IDC_ITEMS_HIDDEN, COL_MODE - 1);  // ROWID comes first, CALL is shown
+    Press(dialog, IDC_ITEMS_SHOW);
     Press(dialog, IDC_OK);
   });
   EXPECT_EQ(ShownColumns(), (std::vector<int>{COL_CALL, COL_MODE}));
@@ -158,7 +152,7 @@ TEST_F(DisplayItemsTest, DiscardChangesNothing) {
   Start({"JA1AAA"});
   UseColumns({COL_CALL, COL_DATE});
   WithDialog([](HWND dialog) {
-    Press(dialog, IDC_CLEAR);
+    Press(dialog, IDC_ITEMS_CLEAR);
     Press(dialog, IDC_CANCEL);
   });
   EXPECT_EQ(ShownColumns(), (std::vector<int>{COL_CALL, COL_DATE}));

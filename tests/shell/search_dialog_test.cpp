@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/files.h"
+#include "resources/resources.h"
 #include "shell/call_history.h"
 #include "shell/call_search_dialog.h"
 #include "shell/shell_probe.h"
@@ -14,11 +15,6 @@ namespace {
 using test::Cell;
 using test::ShellTest;
 
-constexpr int IDC_CALL = 1024;
-constexpr int IDC_CONTAINS = 1025;
-constexpr int IDC_EXACT = 1026;
-constexpr int IDC_PREFIX = 1162;
-constexpr int IDC_CONTINUE = 1182;
 
 HWND SearchDialog() { return GetSettings().SearchDialog; }
 
@@ -74,13 +70,13 @@ TEST_P(SearchTest, TheThreeSearchesFillTheHistoryList) {
   };
   const Case cases[] = {
       {"JA1ABC", 0, {"JA1ABC", "JA1ABC"}},
-      {"ja1abc", IDC_EXACT, {"JA1ABC", "JA1ABC"}},
+      {"ja1abc", IDC_SEARCH_EXACT, {"JA1ABC", "JA1ABC"}},
       {"JA1AB", 0, {"JA1AB"}},
-      {"ABC", IDC_CONTAINS, {"ABC1X", "JA1ABC", "JA1ABC", "JR2ABC"}},
-      {"ABC", IDC_PREFIX, {"ABC1X"}},
-      {"JA1AB", IDC_PREFIX, {"JA1AB", "JA1ABC", "JA1ABC", "JA1ABD"}},
-      {"1AB", IDC_CONTAINS, {"JA1AB", "JA1ABC", "JA1ABC", "JA1ABD"}},
-      {"ＪＡ１ＡＢ", IDC_EXACT, {"JA1AB"}},  // full-width typing is made half-width
+      {"ABC", IDC_SEARCH_CONTAINS, {"ABC1X", "JA1ABC", "JA1ABC", "JR2ABC"}},
+      {"ABC", IDC_SEARCH_PREFIX, {"ABC1X"}},
+      {"JA1AB", IDC_SEARCH_PREFIX, {"JA1AB", "JA1ABC", "JA1ABC", "JA1ABD"}},
+      {"1AB", IDC_SEARCH_CONTAINS, {"JA1AB", "JA1ABC", "JA1ABC", "JA1ABD"}},
+      {"ＪＡ１ＡＢ", IDC_SEARCH_EXACT, {"JA1AB"}},  // full-width typing is made half-width
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.typed << " button " << c.button);
@@ -117,8 +113,8 @@ TEST_F(ShellTest, ContinueDecidesWhetherTheDialogStays) {
     GetSettings().TmpFlag = c.keep ? 0 : TF_SEARCH_CONTINUE;
     HWND dialog = OpenSearch(c.typed);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_CONTINUE), !c.keep);
-    Click(dialog, IDC_CONTINUE);
+    EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_SEARCH_CONTINUE), !c.keep);
+    Click(dialog, IDC_SEARCH_CONTINUE);
     Run();
     static bool dialogAliveAtMessage;
     static HWND watched;
@@ -129,7 +125,7 @@ TEST_F(ShellTest, ContinueDecidesWhetherTheDialogStays) {
       return IDOK;
     });
     ClearRecordedMessageBoxes();
-    Click(dialog, IDC_EXACT);
+    Click(dialog, IDC_SEARCH_EXACT);
     Run();
     SetMessageBoxPresenter({});
     EXPECT_EQ(GetSettings().TmpFlag & TF_SEARCH_CONTINUE, c.keep ? TF_SEARCH_CONTINUE : 0u);
@@ -141,10 +137,10 @@ TEST_F(ShellTest, ContinueDecidesWhetherTheDialogStays) {
     }
     if (c.keep) {
       // Kept: the call field has the focus with its whole text selected, ready for the next one.
-      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_CALL));
+      EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDC_SEARCH_CALL));
       uint32_t start = 99;
       uint32_t end = 0;
-      SendDlgItemMessage(dialog, IDC_CALL, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+      SendDlgItemMessage(dialog, IDC_SEARCH_CALL, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
       EXPECT_EQ(start, 0u);
       EXPECT_EQ(end, 6u);
       PressKey("Esc");
@@ -181,7 +177,7 @@ TEST_F(ShellTest, ASecondCtrlFOnlyBringsTheDialogToTheFront) {
   Run();
   EXPECT_EQ(SearchDialog(), dialog);
   EXPECT_EQ(GetActiveWindow(), dialog);
-  EXPECT_EQ(GetDlgItemText(dialog, IDC_CALL), u"JA1");
+  EXPECT_EQ(GetDlgItemText(dialog, IDC_SEARCH_CALL), u"JA1");
   EXPECT_FALSE(IsInputMethodOpen(dialog));
   int dialogs = 0;
   for (HWND window : GetTopLevelWindows()) dialogs += GetWindowText(window) == u"コールサイン検索" ? 1 : 0;

@@ -27,6 +27,19 @@ class StateTable {
     return it == states_.end() ? nullptr : it->second.get();
   }
   void Erase(HWND window) { states_.erase(window); }
+  // The common start of a control's procedure: makes the state at WM_CREATE and drops it at
+  // WM_NCDESTROY. Null when the message is settled already, with the answer in *answer.
+  State* Track(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+    *answer = 0;
+    if (message == WM_CREATE) {
+      Create(window);
+      return nullptr;
+    }
+    if (message == WM_NCDESTROY) Erase(window);
+    State* state = message == WM_NCDESTROY ? nullptr : Find(window);
+    if (state == nullptr) *answer = DefWindowProc(window, message, wParam, lParam);
+    return state;
+  }
 
  private:
   std::unordered_map<HWND, std::unique_ptr<State>> states_;

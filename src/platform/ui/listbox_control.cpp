@@ -92,19 +92,13 @@ LRESULT Insert(HWND window, ListBoxState& s, int index, const char16_t* text) {
 }
 
 LRESULT ListBoxProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    States().Create(window);
-    return 0;
-  }
-  ListBoxState* state = States().Find(window);
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  LRESULT answer = 0;
+  ListBoxState* state = States().Track(window, message, wParam, lParam, &answer);
+  if (state == nullptr) return answer;
   ListBoxState& s = *state;
   const auto index = static_cast<int>(static_cast<intptr_t>(wParam));
   const bool valid = index >= 0 && index < Count(s);
   switch (message) {
-    case WM_NCDESTROY:
-      States().Erase(window);
-      return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING:

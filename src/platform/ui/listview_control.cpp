@@ -344,18 +344,12 @@ LRESULT OnMouse(HWND window, ListViewState& s, uint32_t message, LPARAM lParam) 
 }
 
 LRESULT ListViewProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    States().Create(window);
-    return 0;
-  }
-  ListViewState* state = States().Find(window);
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  LRESULT answer = 0;
+  ListViewState* state = States().Track(window, message, wParam, lParam, &answer);
+  if (state == nullptr) return answer;
   ListViewState& s = *state;
   const auto index = static_cast<int>(static_cast<intptr_t>(wParam));
   switch (message) {
-    case WM_NCDESTROY:
-      States().Erase(window);
-      return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:

@@ -25,18 +25,12 @@ LRESULT PackRange(int low, int high) {
 }
 
 LRESULT ProgressProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    States().Create(window);
-    return 0;
-  }
-  ProgressState* state = States().Find(window);
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  LRESULT answer = 0;
+  ProgressState* state = States().Track(window, message, wParam, lParam, &answer);
+  if (state == nullptr) return answer;
   ProgressState& s = *state;
   const int previous = s.position;
   switch (message) {
-    case WM_NCDESTROY:
-      States().Erase(window);
-      return DefWindowProc(window, message, wParam, lParam);
     case PBM_SETRANGE: {
       const LRESULT old = PackRange(s.low, s.high);
       const auto bits = static_cast<uintptr_t>(lParam);

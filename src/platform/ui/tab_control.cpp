@@ -51,18 +51,12 @@ void UserSelect(HWND window, TabState& s, int index) {
 }
 
 LRESULT TabProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    States().Create(window);
-    return 0;
-  }
-  TabState* state = States().Find(window);
-  if (state == nullptr) return DefWindowProc(window, message, wParam, lParam);
+  LRESULT answer = 0;
+  TabState* state = States().Track(window, message, wParam, lParam, &answer);
+  if (state == nullptr) return answer;
   TabState& s = *state;
   const auto index = static_cast<int>(static_cast<intptr_t>(wParam));
   switch (message) {
-    case WM_NCDESTROY:
-      States().Erase(window);
-      return DefWindowProc(window, message, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;
     case TCM_INSERTITEM: {
