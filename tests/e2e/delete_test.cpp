@@ -97,11 +97,7 @@ TEST(EndToEnd, DeleteInTheHistoryListIsRefused) {
   DemoHome home;
   auto session = StartZelbce(home.path());
   ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
-  session->Keys("C-f");
-  ASSERT_TRUE(session->WaitFor("コールサイン検索")) << session->Screen();
-  session->Text("JA1APG");
-  session->Keys("Enter");
-  ASSERT_TRUE(session->WaitForGone("コールサイン検索")) << session->Screen();
+  ASSERT_TRUE(test::SearchAndClose(*session, "JA1APG")) << session->Screen();
   session->Keys("Home");
   ASSERT_TRUE(test::WaitForSelected(*session, "1")) << session->Screen();
   session->Keys("DC");

@@ -147,11 +147,7 @@ TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
   auto session = StartZelbce(home.path());
   ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
   // A search through the index makes the counters move.
-  session->Keys("C-f");
-  ASSERT_TRUE(session->WaitFor("コールサイン検索")) << session->Screen();
-  session->Text("JA1APG");
-  session->Keys("Enter");
-  ASSERT_TRUE(session->WaitForGone("コールサイン検索")) << session->Screen();
+  ASSERT_TRUE(test::SearchAndClose(*session, "JA1APG")) << session->Screen();
   session->Keys("C-a");
   ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
   session->Keys("M-p");

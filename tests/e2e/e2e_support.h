@@ -69,6 +69,16 @@ inline void PressEscape(TmuxSession& session) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+// Ctrl+F, the call typed, then `keys` (Enter: the exact search); true once the dialog has
+// closed on the result.
+inline bool SearchAndClose(TmuxSession& session, const std::string& call, const std::string& keys = "Enter") {
+  session.Keys("C-f");
+  if (!session.WaitFor("コールサイン検索")) return false;
+  session.Text(call);
+  session.Keys(keys);
+  return session.WaitForGone("コールサイン検索");
+}
+
 inline bool WaitForEnd(TmuxSession& session, int* status) {
   for (int i = 0; i < 200; ++i) {
     if (session.Ended(status)) return true;

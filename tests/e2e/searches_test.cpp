@@ -37,12 +37,8 @@ TEST(EndToEnd, TheThreeSearchesFillTheHistoryList) {
     SCOPED_TRACE(c.name);
     const int expected = CountCalls(home, c.matches);
     ASSERT_GT(expected, 1);
-    session->Keys("C-f");
-    ASSERT_TRUE(session->WaitFor("コールサイン検索")) << session->Screen();
-    session->Text(c.key);
-    session->Keys(c.buttonKeys);
     // Without "継続" the dialog closes and the history list has the focus.
-    ASSERT_TRUE(session->WaitForGone("コールサイン検索")) << session->Screen();
+    ASSERT_TRUE(test::SearchAndClose(*session, c.key, c.buttonKeys)) << session->Screen();
     session->Keys("Home");
     ASSERT_TRUE(test::WaitForSelected(*session, "1")) << session->Screen();
     for (const std::string& row : test::DataRows(session->Screen())) {
