@@ -58,6 +58,14 @@ int StartProgram() {
 void EndProgram() {
   InstallProgressWindow(nullptr);
   if (MainWindow() != nullptr) DestroyWindow(MainWindow());
+  // A start that ended early (a second instance, no main window) has no exit sequence to
+  // close what the settings opened.
+  Settings& s = GetSettings();
+  DestroyAllLogLists();
+  CloseLogFile(s.AddLog);
+  s.AddLog = nullptr;
+  CloseLogFile(s.BaseLog);
+  s.BaseLog = nullptr;
   ReleaseInstanceLock();
 }
 
