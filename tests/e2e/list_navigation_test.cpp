@@ -53,17 +53,18 @@ TEST(EndToEnd, LeftAndRightScrollAcrossTheColumns) {
   EXPECT_EQ(session->Screen().find("Remarks2"), std::string::npos);
   // Sixteen columns of 100 pixels do not fit in 100 cells; the current column stays in view.
   for (int i = 0; i < 15; ++i) session->Keys("Right");
+  // The keys are handled one by one: wait for the last of them before looking.
   ASSERT_TRUE(session->WaitFor("Remarks2")) << session->Screen();
+  ASSERT_TRUE(session->WaitForGone("JL9GIT")) << session->Screen();
   std::string header = test::HeaderLine(session->Screen());
   EXPECT_NE(header.rfind("No.", 0), 0u) << header;
   EXPECT_EQ(header.find("Call"), std::string::npos) << header;
-  // The rows scrolled with the header: the call signs are gone with their column.
-  EXPECT_EQ(session->Screen().find("JL9GIT"), std::string::npos) << session->Screen();
   for (int i = 0; i < 15; ++i) session->Keys("Left");
   ASSERT_TRUE(session->WaitForGone("Remarks2")) << session->Screen();
+  for (int i = 0; i < 200 && test::HeaderLine(session->Screen()).rfind("No.", 0) != 0; ++i) usleep(20000);
   header = test::HeaderLine(session->Screen());
   EXPECT_EQ(header.rfind("No.", 0), 0u) << header;
-  EXPECT_NE(session->Screen().find("JL9GIT"), std::string::npos) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("JL9GIT")) << session->Screen();
 }
 
 // The demo's Name and QTH columns hold Shift-JIS kanji. Each kanji takes two cells, a column
