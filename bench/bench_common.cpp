@@ -287,4 +287,14 @@ void CopyFile(const std::string& from, const std::string& to) {
   fs::copy_file(from, to, fs::copy_options::overwrite_existing);
 }
 
+std::vector<uint32_t> Sizes() {
+  const char* text = std::getenv("ZELB_BENCH_SIZES");
+  std::string list = text != nullptr && *text != '\0' ? text : "10000,100000,1000000";
+  std::vector<uint32_t> sizes;
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
+  return sizes;
+}
+
 }  // namespace zelb::bench

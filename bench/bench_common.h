@@ -55,4 +55,7 @@ std::string ReadWholeFile(const std::string& path);
 bool SameFileBytes(const std::string& a, const std::string& b);
 void CopyFile(const std::string& from, const std::string& to);
 
+// The log sizes to measure: $ZELB_BENCH_SIZES (comma-separated), else 10k, 100k and 1M.
+std::vector<uint32_t> Sizes();
+
 }  // namespace zelb::bench

@@ -307,16 +307,6 @@ void SqliteBuild(benchmark::State& state, uint32_t records) {
 
 // ---- registration -----------------------------------------------------------------------
 
-std::vector<uint32_t> Sizes() {
-  const char* text = std::getenv("ZELB_BENCH_SIZES");
-  std::string list = text != nullptr && *text != '\0' ? text : "10000,100000,1000000";
-  std::vector<uint32_t> sizes;
-  std::stringstream in(list);
-  std::string item;
-  while (std::getline(in, item, ',')) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
-  return sizes;
-}
-
 const std::vector<IndexConfig> kBuildConfigs = {
     kDefaultConfig,          {0, true, "dp0_wb"},      {64, true, "dp64_wb"},
     {256, true, "dp256_wb"}, {1024, true, "dp1024_wb"}, {1024, false, "dp1024_wt"},

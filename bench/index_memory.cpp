@@ -108,16 +108,6 @@ int Measure(uint32_t records, const MemoryConfig& config) {
   return 0;
 }
 
-std::vector<uint32_t> Sizes() {
-  const char* text = std::getenv("ZELB_BENCH_SIZES");
-  std::string list = text != nullptr && *text != '\0' ? text : "10000,100000,1000000";
-  std::vector<uint32_t> sizes;
-  std::stringstream in(list);
-  std::string item;
-  while (std::getline(in, item, ',')) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
-  return sizes;
-}
-
 }  // namespace
 }  // namespace zelb::bench
 
