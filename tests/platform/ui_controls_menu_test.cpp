@@ -111,3 +111,19 @@ TEST_F(CommandBarTest, MouseOpensMenusAndTheCloseButtonClosesTheParent) {
 
 }  // namespace
 }  // namespace zelb::test
+
+namespace zelb::test {
+namespace {
+
+// The bar shows the input method's state of the window with the focus, beside the close button.
+TEST_F(CommandBarTest, ShowsWhenTheFocusedFieldHasItsInputMethodOpen) {
+  Start(kLandscape);
+  EXPECT_EQ(ScreenText(0, 73, 4), u"    ");
+  SetInputMethodOpen(field_, true);
+  EXPECT_EQ(ScreenText(0, 73, 4), u" あ ");
+  SetInputMethodOpen(field_, false);
+  EXPECT_EQ(ScreenText(0, 73, 4), u"    ");
+}
+
+}  // namespace
+}  // namespace zelb::test

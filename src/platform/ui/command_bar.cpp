@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/dialog.h"
 
 namespace zelb {
 namespace {
 
 inline constexpr std::u16string_view kCloseGlyph = u"\u00D7";
+// Shown beside the close button while the window with the focus has its input method open,
+// as the handheld's status bar did; the terminal's own input method does the converting.
+inline constexpr std::u16string_view kInputMethodMark = u"あ";
 
 struct MenuLevel {
   const std::vector<MenuItem>* items = nullptr;
@@ -419,6 +423,15 @@ void PaintBar(HWND bar, Canvas& canvas, const CellRect& area) {
     canvas.Fill(area.row, area.column + span.start, cells, u' ', look);
     DrawLabel(canvas, area.row, area.column + span.start + 1, ParseLabel(s.menu[static_cast<size_t>(i)].text), look,
               cells - 1);
+  }
+  const HWND focus = GetFocus();
+  if (focus != nullptr && (IsInputMethodOpen(focus) || IsInputMethodOpen(GetTopLevelWindow(focus)))) {
+    const int cells = TextCells(kInputMethodMark) + 2;
+    const int column = area.column + area.columns - CloseButtonCells() - cells;
+    if (column > area.column) {
+      canvas.Fill(area.row, column, cells, u' ', CELL_PLAIN);
+      canvas.Text(area.row, column + 1, kInputMethodMark, CELL_PLAIN, TextCells(kInputMethodMark));
+    }
   }
   if (area.columns >= CloseButtonCells()) {
     const int column = area.column + area.columns - CloseButtonCells();
