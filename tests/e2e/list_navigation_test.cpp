@@ -46,6 +46,23 @@ TEST(EndToEnd, ArrowsPagesHomeAndEndMoveTheSelection) {
   }
 }
 
+// A resized terminal: the window and its list follow, and the program goes on.
+TEST(EndToEnd, TheListFollowsAResizedTerminal) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  EXPECT_EQ(test::HeaderLine(session->Screen()).find("Mode"), std::string::npos);
+  session->Resize(140, 40);
+  EXPECT_TRUE(session->WaitFor("|Mode")) << session->Screen();
+  EXPECT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Resize(60, 20);
+  EXPECT_TRUE(session->WaitForGone("|Mode")) << session->Screen();
+  int status = 0;
+  EXPECT_FALSE(session->Ended(&status)) << session->Screen();
+  session->Keys("Up");
+  EXPECT_TRUE(test::WaitForSelected(*session, "2999")) << session->Screen();
+}
+
 TEST(EndToEnd, LeftAndRightScrollAcrossTheColumns) {
   DemoHome home;
   auto session = StartZelbce(home.path());

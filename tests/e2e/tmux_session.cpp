@@ -75,6 +75,12 @@ void TmuxSession::Text(const std::string& text) {
   std::system(("tmux -L " + socket_ + " send-keys -t " + name_ + " -l " + ShellQuote(text)).c_str());
 }
 
+void TmuxSession::Resize(int columns, int rows) {
+  std::system(("tmux -L " + socket_ + " resize-window -t " + name_ + " -x " + std::to_string(columns) + " -y " +
+               std::to_string(rows))
+                  .c_str());
+}
+
 std::string TmuxSession::Screen() const {
   return RunCommand("tmux -L " + socket_ + " capture-pane -p -t " + name_);
 }

@@ -18,6 +18,8 @@ class TmuxSession {
   // tmux key names ("C-f", "Enter", "M-p", "PageDown") or literal text (sent with -l).
   void Keys(const std::string& keys);
   void Text(const std::string& text);
+  // Resizes the terminal, as a user dragging the window's corner does.
+  void Resize(int columns, int rows);
   // The screen as lines of UTF-8 text.
   std::string Screen() const;
   // The same with the escape sequences of colours and attributes (reverse video marks a selection).

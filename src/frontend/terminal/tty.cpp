@@ -333,8 +333,9 @@ int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized) {
   pollfd fds[2] = {{tty.inFd, POLLIN, 0}, {g_restore.wakeRead, POLLIN, 0}};
   int n = poll(fds, g_restore.wakeRead >= 0 ? 2 : 1, timeoutMs);
   if (n < 0) {
+    const int pollError = errno;  // draining the wake pipe sets errno (EAGAIN) again
     drainWake();
-    return errno == EINTR ? 0 : -1;
+    return pollError == EINTR ? 0 : -1;
   }
   drainWake();
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
