@@ -153,16 +153,16 @@ TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
   session->Keys("M-p");
   ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
   std::string screen = session->Screen();
-  EXPECT_GT(CounterOf(screen, "DataPage"), 0) << screen;
-  EXPECT_GT(CounterOf(screen, "ReqPGBuff"), 0) << screen;
-  EXPECT_GE(CounterOf(screen, "HitPGBuff"), 0) << screen;
+  EXPECT_GT(CounterOf(screen, "Data    Page"), 0) << screen;
+  EXPECT_GT(CounterOf(screen, "ReqPG   Buff"), 0) << screen;
+  EXPECT_GE(CounterOf(screen, "HitPG   Buff"), 0) << screen;
   // Clear is the first button.
   session->Keys("Space");
-  for (int i = 0; i < 100 && CounterOf(session->Screen(), "ReqPGBuff") != 0; ++i) usleep(20000);
+  for (int i = 0; i < 100 && CounterOf(session->Screen(), "ReqPG   Buff") != 0; ++i) usleep(20000);
   screen = session->Screen();
-  EXPECT_EQ(CounterOf(screen, "ReqPGBuff"), 0) << screen;
-  EXPECT_EQ(CounterOf(screen, "HitPGBuff"), 0) << screen;
-  EXPECT_GT(CounterOf(screen, "DataPage"), 0) << screen;
+  EXPECT_EQ(CounterOf(screen, "ReqPG   Buff"), 0) << screen;
+  EXPECT_EQ(CounterOf(screen, "HitPG   Buff"), 0) << screen;
+  EXPECT_GT(CounterOf(screen, "Data    Page"), 0) << screen;
   test::PressEscape(*session);
   EXPECT_TRUE(session->WaitForGone("Index情報")) << session->Screen();
 }
@@ -206,7 +206,7 @@ TEST(EndToEnd, BuildingTheIndexAtStartShowsItsProgressWhileItRuns) {
   EXPECT_FALSE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
   session->Keys("M-p");
   ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
-  EXPECT_GT(CounterOf(session->Screen(), "DataPage"), 0) << session->Screen();
+  EXPECT_GT(CounterOf(session->Screen(), "Data    Page"), 0) << session->Screen();
 }
 
 TEST(EndToEnd, RebuildingTheIndexFromTheMenuShowsItsProgressWhileItRuns) {
@@ -226,7 +226,7 @@ TEST(EndToEnd, RebuildingTheIndexFromTheMenuShowsItsProgressWhileItRuns) {
   EXPECT_FALSE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
   session->Keys("M-p");
   ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
-  EXPECT_GT(CounterOf(session->Screen(), "DataPage"), 0) << session->Screen();
+  EXPECT_GT(CounterOf(session->Screen(), "Data    Page"), 0) << session->Screen();
 }
 
 }  // namespace

@@ -260,6 +260,8 @@ TEST_F(BasicControlsTest, StaticsAlignWrapAndShowMnemonicsPlain) {
       {u"Index build 45%", SS_LEFT, 8, 2, {u"Index   ", u"build   "}},
       {u"one\ntwo", SS_LEFT, 5, 2, {u"one  ", u"two  "}},
       {u"", SS_BLACKRECT, 4, 1, {u"    "}},
+      {u"Data\tPage", SS_LEFT, 12, 1, {u"Data    Page"}},
+      {u"HitPG\tBuff", SS_LEFT, 12, 1, {u"HitPG   Buff"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Utf8(c.text));

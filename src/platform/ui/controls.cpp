@@ -42,10 +42,19 @@ char16_t UpperAscii(char16_t ch) {
   return ch;
 }
 
+constexpr int kTabCells = 8;
+
 Label ParseLabel(std::u16string_view caption) {
   Label label;
   label.text.reserve(caption.size());
   for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'\t') {
+      // A tab moves to the next multiple of eight cells, as "Data\tPage" lines up its numbers.
+      do {
+        label.text.push_back(u' ');
+      } while (TextCells(label.text) % kTabCells != 0);
+      continue;
+    }
     if (caption[i] == u'&' && i + 1 < caption.size()) {
       ++i;
       if (caption[i] != u'&' && label.mnemonicIndex < 0) {
