@@ -1,0 +1,32 @@
+// The buffer pool's working parts, shared by the index file code and the pool itself.
+#pragma once
+#include <cstdint>
+
+#include "storage/index_file.h"
+
+namespace zelb {
+
+// Positioned I/O on the index file; each failure is reported (messages 3, 5, 4).
+int SeekIndex(IndexState* state, uint64_t offset);
+int WriteIndexBytes(IndexState* state, const void* bytes, uint32_t n);
+// Reads up to n bytes, stopping at the end of the file: the bytes read, or -1.
+int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n);
+
+// A new zeroed, tagged buffer counted in the pool; null after message 1.
+PageBuffer* NewBuffer(IndexState* state);
+void PushFree(IndexState* state, PageBuffer* buffer);
+// Room in the page table for `page`; -1 after message 1.
+int ReservePageSlot(IndexState* state, uint32_t page);
+int WriteBuffer(IndexState* state, PageBuffer* buffer);
+// A buffer for a page not in the pool: a free one, the least recently used unpinned one
+// (written first when dirty), or a new one.
+PageBuffer* GetBuffer(LogFile* log);
+// Puts a buffer holding `buffer->page` at the head of the used list.
+void KeepInPool(IndexState* state, PageBuffer* buffer);
+int WriteDirtyBuffers(IndexState* state);
+void FreeAllBuffers(IndexState* state);
+void GrowPoolForBuild(IndexState* state, uint32_t target);
+void DropBuildSlab(IndexState* state);
+void ShrinkPool(IndexState* state, uint32_t keep);
+
+}  // namespace zelb
