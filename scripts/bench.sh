@@ -7,7 +7,7 @@
 #   ZELB_BENCH_DIR=/some/folder scripts/bench.sh     # keep the logs for the next run
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh bench
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target zelb_index_bench zelb_index_memory zelb_first_screen

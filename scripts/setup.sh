@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when they are missing.
 # Safe to run again: it only calls apt-get when something is not installed.
+#   scripts/setup.sh          what the build, the tests and the fuzz targets need
+#   scripts/setup.sh bench    that, and what the benchmarks compare against
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build
   libgtest-dev libgmock-dev googletest
-  libbenchmark-dev libsqlite3-dev
   clang libclang-rt-dev
-  tmux faketime
+  tmux
 )
+if [ "${1:-}" = "bench" ]; then
+  packages+=(libbenchmark-dev libsqlite3-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
