@@ -11,8 +11,6 @@
 namespace zelb {
 namespace {
 
-uint32_t Pages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
-
 uint32_t Base36(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
   if (c >= 'A' && c <= 'Z') return static_cast<uint32_t>(c - 'A' + 10);
@@ -41,23 +39,14 @@ RowList* FailSearch(LogFile* log, RowListBuilder* builder) {
 // The rows of one leaf value: the row itself, or the values of its slot chain.
 int CollectRows(LogFile* log, int32_t value, RowListBuilder* builder) {
   if (!IsSlotReference(value)) return AddRow(builder, value);
-  const uint64_t bound = static_cast<uint64_t>(Pages(log)) * kSlotsPerPage;
-  for (uint64_t steps = 0;; ++steps) {
-    if (steps > bound) return ReportIndexDamage(log);
-    PageBuffer* buffer = FetchSlotPage(log, value);
-    if (buffer == nullptr) return -1;
-    const uint32_t slot = ReferenceSlot(value);
-    int32_t values[4];
-    for (uint32_t i = 0; i < 4; ++i) values[i] = SlotValue(buffer->data, slot, i);
-    UnpinPage(log, buffer);
+  return WalkSlotChain(log, value, [builder](PageBuffer* buffer, uint32_t slot) {
     for (uint32_t i = 0; i < 4; ++i) {
-      if (i == 3 && IsSlotReference(values[i])) break;
-      if (values[i] == kEmptyRow || IsSlotReference(values[i])) continue;
-      if (AddRow(builder, values[i]) != 0) return -1;
+      const int32_t row = SlotValue(buffer->data, slot, i);
+      if (row == kEmptyRow || IsSlotReference(row)) continue;  // a link or an empty value
+      if (AddRow(builder, row) != 0) return -1;
     }
-    if (!IsSlotReference(values[3])) return 0;
-    value = values[3];
-  }
+    return kFollowChain;
+  });
 }
 
 // Visits the leaf entries of a tree in key order, from the leaf that holds `start` (from the
@@ -78,7 +67,7 @@ int WalkLeaves(LogFile* log, uint32_t tree, const KeyRef* start, Visit visit) {
   for (uint32_t steps = 0;; ++steps) {
     unsigned char* d = buffer->data;
     // Siblings that do not link back, or more leaves than pages: a damaged chain.
-    if (steps > Pages(log) || !IsLeaf(d) || NodePrev(d) != previous) {
+    if (steps > IndexPages(log) || !IsLeaf(d) || NodePrev(d) != previous) {
       UnpinPage(log, buffer);
       return ReportIndexDamage(log);
     }

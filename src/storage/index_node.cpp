@@ -18,8 +18,6 @@ int CompareText(const unsigned char* a, uint32_t aLength, const unsigned char* b
   return aLength > bLength ? -1 : 1;  // a text sorts after all of its extensions
 }
 
-uint32_t Pages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
-
 }  // namespace
 
 KeyRef KeyOf(const IndexKey& key) {
@@ -111,7 +109,7 @@ bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages) {
 
 bool BufferIsSoundNode(LogFile* log, uint32_t tree, PageBuffer* buffer) {
   if (buffer->soundTree == tree + 1) return true;
-  if (!NodeIsSound(tree, buffer->data, Pages(log))) return false;
+  if (!NodeIsSound(tree, buffer->data, IndexPages(log))) return false;
   buffer->soundTree = tree + 1;
   return true;
 }
@@ -120,7 +118,7 @@ PageBuffer* FetchSlotPage(LogFile* log, int32_t reference) {
   const uint32_t page = ReferencePage(reference);
   const uint32_t slot = ReferenceSlot(reference);
   if (!IsSlotReference(reference) || (static_cast<uint32_t>(reference) & 0x40000000) != 0 ||
-      slot == 0 || page == 0 || page >= Pages(log)) {
+      slot == 0 || page == 0 || page >= IndexPages(log)) {
     ReportIndexDamage(log);
     return nullptr;
   }

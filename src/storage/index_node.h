@@ -6,6 +6,7 @@
 
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
+#include "storage/log_file.h"
 
 namespace zelb {
 
@@ -93,9 +94,34 @@ inline void SetSlotValue(unsigned char* d, uint32_t slot, uint32_t i, int32_t va
   Store32(d + 16 * slot + 4 * i, static_cast<uint32_t>(value));
 }
 
+// Pages in the index file, page 0 included: every page reference must stay below it.
+inline uint32_t IndexPages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
+
 // Fetches the page of a slot reference after checking it: a row-list page whose slot is taken.
 // Null after message 9004 (or a read message).
 PageBuffer* FetchSlotPage(LogFile* log, int32_t reference);
+
+// Walks a slot chain from `reference`. `visit(buffer, slot)` sees each slot with its page
+// pinned and answers kFollowChain to go on to the slot its fourth value names (the walk then
+// ends with 0 when that value is a row), or the walk's result. A chain longer than the file
+// has slots is a loop: damage (9004).
+inline constexpr int kFollowChain = 1;
+template <typename Visit>
+int WalkSlotChain(LogFile* log, int32_t reference, Visit visit) {
+  const uint64_t bound = static_cast<uint64_t>(IndexPages(log)) * kSlotsPerPage;
+  for (uint64_t steps = 0;; ++steps) {
+    if (steps > bound) return ReportIndexDamage(log);
+    PageBuffer* buffer = FetchSlotPage(log, reference);
+    if (buffer == nullptr) return -1;
+    const uint32_t slot = ReferenceSlot(reference);
+    const int result = visit(buffer, slot);
+    const int32_t fourth = SlotValue(buffer->data, slot, 3);
+    UnpinPage(log, buffer);
+    if (result != kFollowChain) return result;
+    if (!IsSlotReference(fourth)) return 0;
+    reference = fourth;
+  }
+}
 
 // Descends from the root to the leaf for the key; the leaf comes back pinned.
 PageBuffer* DescendToLeaf(LogFile* log, uint32_t tree, const KeyRef& key);

@@ -9,8 +9,6 @@
 namespace zelb {
 namespace {
 
-uint32_t Pages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
-
 TreeDescriptor& Tree(LogFile* log, uint32_t tree) { return log->index->header.trees[tree]; }
 
 // Pins a buffer for the length of a scope.
@@ -91,7 +89,7 @@ PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
   PageBuffer* buffer = nullptr;
   uint32_t page = descriptor.openRowPages;
   for (uint32_t steps = 0; page != 0; ++steps) {
-    if (steps > Pages(log)) {
+    if (steps > IndexPages(log)) {
       ReportIndexDamage(log);
       return nullptr;
     }
@@ -164,22 +162,12 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
     return PageChanged(log, leaf);
   }
   // Follow the chain to its last slot; a row already in the chain is not added twice.
-  int32_t reference = value;
-  const uint64_t bound = static_cast<uint64_t>(Pages(log)) * kSlotsPerPage;
-  for (uint64_t steps = 0;; ++steps) {
-    if (steps > bound) return ReportIndexDamage(log);
-    PageBuffer* buffer = FetchSlotPage(log, reference);
-    if (buffer == nullptr) return -1;
-    Pin pin(log, buffer);
-    const uint32_t slot = ReferenceSlot(reference);
+  return WalkSlotChain(log, value, [&](PageBuffer* buffer, uint32_t slot) {
     for (uint32_t i = 0; i < 4; ++i) {
       if (SlotValue(buffer->data, slot, i) == row) return 0;
     }
     const int32_t fourth = SlotValue(buffer->data, slot, 3);
-    if (IsSlotReference(fourth)) {
-      reference = fourth;
-      continue;
-    }
+    if (IsSlotReference(fourth)) return kFollowChain;
     if (fourth == kEmptyRow) {
       for (uint32_t i = 0; i < 4; ++i) {
         if (SlotValue(buffer->data, slot, i) == kEmptyRow) {
@@ -198,18 +186,12 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
     if (PageChanged(log, slotPage) != 0) return -1;
     SetSlotValue(buffer->data, slot, 3, MakeReference(slotPage->page, newSlot));
     return PageChanged(log, buffer);
-  }
+  });
 }
 
 // Empties every value of the chain equal to the row.
 int RemoveRowFromChain(LogFile* log, int32_t reference, int32_t row) {
-  const uint64_t bound = static_cast<uint64_t>(Pages(log)) * kSlotsPerPage;
-  for (uint64_t steps = 0;; ++steps) {
-    if (steps > bound) return ReportIndexDamage(log);
-    PageBuffer* buffer = FetchSlotPage(log, reference);
-    if (buffer == nullptr) return -1;
-    Pin pin(log, buffer);
-    const uint32_t slot = ReferenceSlot(reference);
+  return WalkSlotChain(log, reference, [&](PageBuffer* buffer, uint32_t slot) {
     bool changed = false;
     for (uint32_t i = 0; i < 4; ++i) {
       if (SlotValue(buffer->data, slot, i) == row) {
@@ -218,10 +200,8 @@ int RemoveRowFromChain(LogFile* log, int32_t reference, int32_t row) {
       }
     }
     if (changed && PageChanged(log, buffer) != 0) return -1;
-    const int32_t fourth = SlotValue(buffer->data, slot, 3);
-    if (!IsSlotReference(fourth)) return 0;
-    reference = fourth;
-  }
+    return kFollowChain;
+  });
 }
 
 // ---- Insert ----------------------------------------------------------------------------
