@@ -83,6 +83,65 @@ PlatformFile* Fail(WinError error) {
   return nullptr;
 }
 
+// Share modes between processes: each handle holds read locks (open file description locks,
+// so that every open is its own owner, in this process or another) on marker bytes far past
+// any real data: one per access it has, one per access it does not share. An open conflicts
+// when another handle holds a marker that its access or its share mode runs into. The markers
+// are set before they are checked, so two opens racing each other both see the other and
+// both fail (the callers retry) rather than both getting in.
+constexpr off_t kShareMarkers = 0x7FFFFFFF00000000LL;
+enum ShareMarker : off_t { HAS_READ = 0, HAS_WRITE = 1, DENIES_READ = 2, DENIES_WRITE = 3 };
+
+struct flock MarkerLock(short type, off_t marker) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kShareMarkers + marker;
+  lock.l_len = 1;
+  return lock;
+}
+
+// True when a handle of another open holds the marker.
+bool MarkerHeld(int fd, off_t marker) {
+  struct flock lock = MarkerLock(F_WRLCK, marker);
+  return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+bool SetMarker(int fd, off_t marker) {
+  struct flock lock = MarkerLock(F_RDLCK, marker);
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// ERROR_SUCCESS, or ERROR_SHARING_VIOLATION when a handle of another open (in any process)
+// conflicts. A file system without locks leaves the sharing rules to this process's table.
+WinError ClaimShareMarkers(int fd, uint32_t access, uint32_t share) {
+  const bool mine[] = {(access & ACCESS_READ) != 0, (access & ACCESS_WRITE) != 0,
+                       !(share & SHARE_READ), !(share & SHARE_WRITE)};
+  for (off_t marker = HAS_READ; marker <= DENIES_WRITE; ++marker) {
+    if (mine[marker] && !SetMarker(fd, marker)) {
+      if (errno == EINVAL || errno == ENOLCK || errno == EOPNOTSUPP) return ERROR_SUCCESS;
+      return WinErrorFromErrno(errno);
+    }
+  }
+  const bool conflicts = (mine[HAS_READ] && MarkerHeld(fd, DENIES_READ)) ||
+                         (mine[HAS_WRITE] && MarkerHeld(fd, DENIES_WRITE)) ||
+                         (mine[DENIES_READ] && MarkerHeld(fd, HAS_READ)) ||
+                         (mine[DENIES_WRITE] && MarkerHeld(fd, HAS_WRITE));
+  return conflicts ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+}
+
+// True when any other open, in any process, holds the file.
+bool HeldByAnyOpen(const std::string& nativePath) {
+  const int fd = OpenNative(nativePath, O_RDONLY);
+  if (fd < 0) return false;
+  bool held = false;
+  for (off_t marker = HAS_READ; marker <= DENIES_WRITE && !held; ++marker) {
+    held = MarkerHeld(fd, marker);
+  }
+  ::close(fd);
+  return held;
+}
+
 }  // namespace
 
 std::string NativePath(const std::u16string& path) {
@@ -128,12 +187,9 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
   // Emptying a file is a write, whatever access the caller asked for.
   const bool truncates = disposition == FileDisposition::CreateAlways;
   const uint32_t effectiveAccess = truncates ? (access | ACCESS_WRITE) : access;
-  int flags = O_RDONLY;
-  if (effectiveAccess == ACCESS_READ_WRITE) {
-    flags = O_RDWR;
-  } else if (effectiveAccess == ACCESS_WRITE) {
-    flags = O_WRONLY;
-  }
+  // Write-only handles are opened read-write where the permissions allow: the share markers
+  // are read locks, which need a readable descriptor. The handle's own access still rules.
+  int flags = (effectiveAccess & ACCESS_WRITE) ? O_RDWR : O_RDONLY;
 
   std::lock_guard<std::mutex> guard(shareMutex);
   int fd = -1;
@@ -171,6 +227,11 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
       break;
     }
   }
+  if (fd < 0 && errno == EACCES && effectiveAccess == ACCESS_WRITE &&
+      disposition != FileDisposition::CreateNew) {
+    flags = O_WRONLY;  // a file we may write but not read: no markers, this process's rules only
+    fd = OpenNative(native, flags);
+  }
   if (fd < 0) return Fail(OpenErrorFromErrno(errno, native));
 
   struct stat st {};
@@ -188,6 +249,13 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
         SharingConflicts(*held, effectiveAccess, share)) {
       ::close(fd);
       return Fail(ERROR_SHARING_VIOLATION);
+    }
+  }
+  if ((flags & O_ACCMODE) != O_WRONLY) {
+    const WinError shared = ClaimShareMarkers(fd, effectiveAccess, share);
+    if (shared != ERROR_SUCCESS) {
+      ::close(fd);
+      return Fail(shared);
     }
   }
   if (truncates && existed && ::ftruncate(fd, 0) != 0) {
@@ -235,7 +303,7 @@ bool DeletePath(const std::u16string& path) {
     return false;
   }
   // Windows refuses to delete a file that is open; callers rely on the same answer here.
-  if (AnyHandleOn(st.st_dev, st.st_ino)) {
+  if (AnyHandleOn(st.st_dev, st.st_ino) || (S_ISREG(st.st_mode) && HeldByAnyOpen(native))) {
     SetLastError(ERROR_SHARING_VIOLATION);
     return false;
   }

@@ -139,7 +139,8 @@ int OpenIndex(LogFile* log, int mode) {
   IndexState* state = EnsureState(log);
   if (state == nullptr) return -1;
   const std::u16string path = ReplaceExtensionOf(log->path, u"ZBI");
-  state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ_WRITE,
+  // One writer at a time: a second program on the same log must not change our pages.
+  state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ,
                          mode == INDEX_CREATE ? FileDisposition::CreateAlways
                                               : FileDisposition::OpenAlways);
   if (state->file == nullptr) {

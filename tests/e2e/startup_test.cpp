@@ -59,6 +59,10 @@ TEST(EndToEnd, ASecondProgramOnTheSameSettingsEndsWithOneAndSaysWhy) {
   ASSERT_TRUE(first->WaitFor("3000")) << first->Screen();
   const std::string errors = home.File("second.err");
   auto second = StartZelbce(home.path(), " 2>" + test::ShellQuote(errors));
+  // The log is the first program's: the second may not open it for writing.
+  ASSERT_TRUE(second->WaitFor("LastError:00000020")) << second->Screen();
+  EXPECT_TRUE(second->WaitFor("BACKUP.TXT")) << second->Screen();
+  second->Keys("Enter");
   int status = -1;
   ASSERT_TRUE(test::WaitForEnd(*second, &status)) << second->Screen();
   EXPECT_EQ(status, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -67,6 +68,69 @@ TEST_F(FilesTest, SharingFollowsTheWindowsRules) {
     }
   }
   // Closed handles no longer count.
+  EXPECT_TRUE(Open("log.txt", ACCESS_READ_WRITE, SHARE_NONE));
+}
+
+// Runs `hold` in a child process and `probe` here while the child keeps its handles open, so
+// that nothing of this process's own handle table takes part.
+template <typename Hold, typename Probe>
+void WithHolderProcess(Hold hold, Probe probe) {
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool held = hold();
+    const char answer = held ? 'y' : 'n';
+    (void)!write(ready[1], &answer, 1);
+    char done = 0;
+    (void)!read(release[0], &done, 1);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  probe();
+  (void)!write(release[1], "x", 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(FilesTest, SharingHoldsAgainstOtherProcesses) {
+  const ShareCase cases[] = {
+      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ_WRITE, SHARE_READ, false},  // a second program on one log
+      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ, false},
+      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ_WRITE, true},
+      {ACCESS_READ, SHARE_READ, ACCESS_WRITE, SHARE_READ_WRITE, false},
+      {ACCESS_WRITE, SHARE_NONE, ACCESS_READ, SHARE_READ_WRITE, false},
+      {ACCESS_WRITE, SHARE_WRITE, ACCESS_WRITE, SHARE_WRITE, true},
+      {ACCESS_READ_WRITE, SHARE_READ_WRITE, ACCESS_READ_WRITE, SHARE_READ_WRITE, true},
+  };
+  WriteBytes(dir_.File("log.txt"), "x");
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "held " << c.heldAccess << "/" << c.heldShare << ", new "
+                                    << c.access << "/" << c.share);
+    WithHolderProcess([&] { return FileOpen(dir_.WideFile("log.txt"), c.heldAccess, c.heldShare,
+                                            FileDisposition::OpenExisting) != nullptr; },
+                      [&] {
+                        UniqueFile second = Open("log.txt", c.access, c.share);
+                        EXPECT_EQ(second != nullptr, c.opens);
+                        if (!c.opens) {
+                          EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+                        }
+                      });
+  }
+  // Deleting a file another program holds open is refused, as Windows refuses it.
+  WithHolderProcess([&] { return FileOpen(dir_.WideFile("log.txt"), ACCESS_READ, SHARE_READ,
+                                          FileDisposition::OpenExisting) != nullptr; },
+                    [&] {
+                      EXPECT_FALSE(DeletePath(dir_.WideFile("log.txt")));
+                      EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+                    });
+  // The holder's end releases everything.
   EXPECT_TRUE(Open("log.txt", ACCESS_READ_WRITE, SHARE_NONE));
 }
 
