@@ -26,6 +26,7 @@ inline constexpr WinError ERROR_INVALID_NAME = 123;
 inline constexpr WinError ERROR_NEGATIVE_SEEK = 131;
 inline constexpr WinError ERROR_ALREADY_EXISTS = 183;
 inline constexpr WinError ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr WinError ERROR_FILE_TOO_LARGE = 223;
 inline constexpr WinError ERROR_MORE_DATA = 234;
 inline constexpr WinError ERROR_NO_MORE_ITEMS = 259;
 inline constexpr WinError ERROR_BADDB = 1009;

@@ -16,7 +16,11 @@ struct PlatformFile {
   dev_t device = 0;
   ino_t inode = 0;
   std::u16string path;  // as the caller named it; faults match against it
+  std::string native;   // the name it was opened by (a case variant of path, perhaps)
 };
+
+// True when any open handle, in this process or another, holds the file.
+bool HeldByAnyOpen(const std::string& nativePath);
 
 // Asks the failure seam about one call. True when an injected fault fires: *error is the code
 // to fail with, and for writes *allowed is how many of the n bytes at `position` still land.

@@ -130,7 +130,8 @@ WinError ClaimShareMarkers(int fd, uint32_t access, uint32_t share) {
   return conflicts ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
 }
 
-// True when any other open, in any process, holds the file.
+}  // namespace
+
 bool HeldByAnyOpen(const std::string& nativePath) {
   const int fd = OpenNative(nativePath, O_RDONLY);
   if (fd < 0) return false;
@@ -140,6 +141,18 @@ bool HeldByAnyOpen(const std::string& nativePath) {
   }
   ::close(fd);
   return held;
+}
+
+namespace {
+
+void SyncFolderOf(const std::string& nativePath) {
+  const size_t slash = nativePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
 }
 
 }  // namespace
@@ -271,6 +284,7 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
   file->device = st.st_dev;
   file->inode = st.st_ino;
   file->path = path;
+  file->native = native;
   openFiles.push_back(file);
   // As on Windows, a successful open of a file that was already there says so.
   const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
@@ -287,6 +301,42 @@ void FileClose(PlatformFile* file) {
   }
   ::close(file->fd);
   delete file;
+}
+
+std::u16string FileOpenedName(const PlatformFile* file) {
+  return file ? PathFromUtf8(file->native) : std::u16string();
+}
+
+bool FileIsStillAtItsPath(PlatformFile* file) {
+  if (!file) return false;
+  struct stat st {};
+  return ::stat(file->native.c_str(), &st) == 0 && st.st_dev == file->device &&
+         st.st_ino == file->inode;
+}
+
+bool FileReplacePath(PlatformFile* file, const std::u16string& target) {
+  if (!file) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  WinError injected = ERROR_SUCCESS;
+  if (TakeFileFault(FileOp::Replace, file->path, 0, 0, nullptr, &injected)) {
+    SetLastError(injected);
+    return false;
+  }
+  const std::string native = NativePath(target);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) == 0) ::fchmod(file->fd, st.st_mode & 07777);
+  std::lock_guard<std::mutex> guard(shareMutex);
+  if (::rename(file->native.c_str(), native.c_str()) != 0) {
+    SetLastError(WinErrorFromErrno(errno));
+    return false;
+  }
+  SyncFolderOf(native);
+  file->path = target;
+  file->native = native;
+  SetLastError(ERROR_SUCCESS);
+  return true;
 }
 
 bool PathExists(const std::u16string& path) {

@@ -42,6 +42,16 @@ bool FileSize(PlatformFile* file, uint64_t* size);
 bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime);
 bool FileFlush(PlatformFile* file);
 void FileClose(PlatformFile* file);
+// The name the file was opened by: the caller's, or the one entry that differs from it only
+// in ASCII case.
+std::u16string FileOpenedName(const PlatformFile* file);
+// True while the name the file was opened by still names this file: false once another
+// program replaced it (a copy moved over it) or removed it.
+bool FileIsStillAtItsPath(PlatformFile* file);
+// Moves an open file over `target` (atomically, the folder synced so that the move lasts a
+// power cut) with the target's permissions; the handle then goes by the target's name. On
+// failure the target is untouched and the last error is set.
+bool FileReplacePath(PlatformFile* file, const std::u16string& target);
 
 // Path helpers used by callers that need to touch the file system outside an open handle.
 bool PathExists(const std::u16string& path);
@@ -61,7 +71,7 @@ using UniqueFile = std::unique_ptr<PlatformFile, FileCloser>;
 void PlatformSleep(uint32_t milliseconds);
 
 // ---- Failure seam for tests -------------------------------------------------------------
-enum class FileOp { Open, Read, Write, Seek, SetEnd, Size, Flush, LastWriteTime };
+enum class FileOp { Open, Read, Write, Seek, SetEnd, Size, Flush, LastWriteTime, Replace };
 
 struct FileFault {
   FileOp op = FileOp::Read;

@@ -127,6 +127,10 @@ bool HasIndex(const LogFile* log) {
   return log != nullptr && log->index != nullptr && !log->index->path.empty();
 }
 
+bool IndexWanted(const LogFile* log) {
+  return log != nullptr && log->index != nullptr && log->index->wanted;
+}
+
 int ReportIndexDamage(LogFile* log) {
   if (log != nullptr && log->index != nullptr) log->index->damaged = true;
   ReportMessage(9004, SEVERITY_ERROR);
@@ -138,6 +142,7 @@ int OpenIndex(LogFile* log, int mode) {
   CloseIndex(log);
   IndexState* state = EnsureState(log);
   if (state == nullptr) return -1;
+  state->wanted = true;
   const std::u16string path = ReplaceExtensionOf(log->path, u"ZBI");
   // One writer at a time: a second program on the same log must not change our pages.
   state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ,

@@ -84,6 +84,10 @@ struct IndexState {
   // (read then rather than after every write, which is the same while we hold the log).
   bool logStampPending = false;
   bool damaged = false;  // set by ReportIndexDamage; a search that meets damage drops the index
+  // The log is meant to have an index (OpenIndex was asked for it), whether or not one is
+  // open now: its deletes then only mark, and a later open rebuilds what was lost.
+  bool wanted = false;
+  bool toldOff = false;  // the user was told that the log goes on without its index
   // While BuildIndex runs: every change is written behind, header writes wait for the final
   // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
   bool building = false;
@@ -96,6 +100,8 @@ struct IndexState {
 
 // The log has an open index (its index path is set).
 bool HasIndex(const LogFile* log);
+// The log is meant to have an index, open or lost since.
+bool IndexWanted(const LogFile* log);
 
 int OpenIndex(LogFile* log, int mode);
 int CloseIndex(LogFile* log);

@@ -4,17 +4,25 @@
 // instead of waiting for bytes that will never come.
 #include "storage/log_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "diag/messages.h"
 #include "platform/errors.h"
 #include "storage/index_file.h"
+#include "storage/log_shape.h"
+#include "storage/progress.h"
 #include "storage/row_cache.h"
 #include "storage/storage_options.h"
 
 namespace zelb {
 namespace {
+
+constexpr uint32_t kShiftBlockRecords = 4096;    // about 800 KB a write
+constexpr uint32_t kShiftProgressRows = 50000;   // shorter logs shift in well under a second
+constexpr int32_t kShiftDialogId = 137;
 
 bool IsOpen(const LogFile* log) { return log != nullptr && !log->path.empty(); }
 
@@ -76,6 +84,16 @@ int SeekTo(LogFile* log, uint64_t offset) {
   }
 }
 
+// A record read without its LF: some program changed the file under us, and every row from
+// here on may stand elsewhere. Said once; the log takes no more writes.
+int NoteBrokenLine(LogFile* log, uint32_t row) {
+  if (log->brokenLine == 0) {
+    log->brokenLine = row + 1;
+    ReportMessage(16, SEVERITY_ERROR, log->path, log->brokenLine);
+  }
+  return -1;
+}
+
 int WriteRecordBytes(LogFile* log, const QsoRecord* record) {
   uint32_t done = 0;
   const bool written = FileWrite(log->file, record->bytes, kRecordBytes, &done);
@@ -106,7 +124,160 @@ bool CallMatches(uint32_t mode, const char* key, const char* bytes) {
   return keyLength <= kMarkOffset && std::memcmp(bytes, key, keyLength) == 0;
 }
 
+// Opens the log file with the card's retries and checks its shape: the handle and the
+// number of whole records, or null after a message.
+PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
+  PlatformFile* file = nullptr;
+  for (int attempt = 1;; ++attempt) {
+    file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::OpenExisting);
+    if (file != nullptr) break;
+    const WinError error = GetLastError();
+    if (attempt >= kStorageAttempts) {
+      ReportMessage(2, SEVERITY_ERROR, path, error);
+      return nullptr;
+    }
+    PlatformSleep(kStorageRetryMs);
+  }
+  uint64_t size = 0;
+  for (int attempt = 1;; ++attempt) {
+    if (FileSize(file, &size)) break;
+    if (attempt >= kStorageAttempts) {
+      FileClose(file);
+      ReportMessage(6, SEVERITY_ERROR);
+      return nullptr;
+    }
+    PlatformSleep(kStorageRetryMs);
+  }
+  // Rows are 32-bit: a larger file is no log this program can address.
+  if (size / kRecordBytes > UINT32_MAX - 1) {
+    FileClose(file);
+    ReportMessage(2, SEVERITY_ERROR, path, ERROR_FILE_TOO_LARGE);
+    return nullptr;
+  }
+  LogShapeReport shape;
+  if (CheckLogShape(file, size, &shape) != 0 || !ReportLogShape(path, shape)) {
+    FileClose(file);
+    return nullptr;
+  }
+  *records = static_cast<uint32_t>(size / kRecordBytes);
+  return file;
+}
+
+// A physical delete cut short by a crash leaves its new file behind; nobody else can be
+// writing it while we hold the log.
+void RemoveStaleShiftFile(LogFile* log) {
+  const std::u16string shift = ShiftFilePath(FileOpenedName(log->file));
+  if (PathExists(shift)) DeletePath(shift);
+}
+
+void StartRowCache(LogFile* log) {
+  // A cache that cannot be built leaves the log open without one.
+  if (GetStorageOptions().rowCache != 0) BuildRowCache(log, GetStorageOptions().rowCache);
+}
+
+// The log's name names another file now: that file becomes the log, as if opened at start.
+// When it cannot be opened the log keeps its old handle and takes no more writes.
+void ReopenReplacedLog(LogFile* log) {
+  ReportMessage(14, SEVERITY_WARNING, log->path);
+  uint32_t records = 0;
+  PlatformFile* file = OpenLogHandle(log->path, &records);
+  if (file == nullptr) {
+    if (log->brokenLine == 0) log->brokenLine = 1;
+    return;
+  }
+  const bool indexed = IndexWanted(log);
+  CloseIndex(log);
+  FreeRowCache(log);
+  FileClose(log->file);
+  log->file = file;
+  log->recordCount = records;
+  log->rowPosition = UINT32_MAX;  // the new handle's pointer is wherever the check left it
+  log->searchCursor = 0;
+  log->brokenLine = 0;
+  RemoveStaleShiftFile(log);
+  StartRowCache(log);
+  if (indexed) OpenIndex(log, INDEX_OPEN);
+}
+
+// Copies every row of the log but `skip` into `to`, in blocks, with the progress window on
+// long logs. The rows are copied as they are, change marks and all.
+int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
+  const uint32_t count = log->recordCount;
+  const bool showsProgress = count >= kShiftProgressRows;
+  if (showsProgress) {
+    log->progressPercent = 0;
+    if (OpenProgress(kShiftDialogId, u"DATAの削除", u"Execute ...") != 0) return -1;
+  }
+  std::vector<char> block;
+  try {
+    block.resize(static_cast<size_t>(std::min(count, kShiftBlockRecords)) * kRecordBytes);
+  } catch (const std::bad_alloc&) {
+    ReportMessage(1, SEVERITY_ERROR, static_cast<size_t>(kShiftBlockRecords) * kRecordBytes);
+    return -1;
+  }
+  int result = 0;
+  for (uint32_t row = 0; result == 0 && row < count;) {
+    const uint32_t n = std::min(kShiftBlockRecords, count - row);
+    result = SeekRow(log, row);
+    if (result == 0) result = ReadRecords(log, block.data(), n);
+    // The block less the deleted row, in at most two writes.
+    const uint32_t cut = skip >= row && skip < row + n ? skip - row : n;
+    const char* bytes = block.data();
+    for (const auto& [from, to_] : {std::pair{0u, cut}, std::pair{cut + 1, n}}) {
+      if (result != 0 || from >= to_) continue;
+      const uint32_t size = (to_ - from) * kRecordBytes;
+      uint32_t done = 0;
+      if (!FileWrite(to, bytes + static_cast<size_t>(from) * kRecordBytes, size, &done) || done != size) {
+        ReportMessage(5, SEVERITY_ERROR);
+        result = -1;
+      }
+    }
+    row += n;
+    if (showsProgress) UpdateProgress(log, row);
+  }
+  if (showsProgress) CloseProgress();
+  return result;
+}
+
+// The new file reaches the disk before it takes the log's name.
+int FlushTo(PlatformFile* file, const std::u16string& path) {
+  if (FileFlush(file)) return 0;
+  ReportMessage(5, SEVERITY_ERROR);
+  (void)path;
+  return -1;
+}
+
+// The new file takes the log's name; the old one, now nameless, is let go.
+int ReplaceLogFile(LogFile* log, PlatformFile* shifted) {
+  if (!FileReplacePath(shifted, FileOpenedName(log->file))) {
+    ReportMessage(2, SEVERITY_ERROR, log->path, GetLastError());
+    return -1;
+  }
+  FileClose(log->file);
+  log->file = shifted;
+  return 0;
+}
+
 }  // namespace
+
+std::u16string ShiftFilePath(const std::u16string& logPath) {
+  const size_t slash = logPath.rfind(u'/');
+  const size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+  return logPath.substr(0, nameStart) + u"." + logPath.substr(nameStart) + u".shift";
+}
+
+int CheckLogWritable(LogFile* log) {
+  if (!IsOpen(log)) return -1;
+  if (!FileIsStillAtItsPath(log->file)) {
+    ReopenReplacedLog(log);
+    return -1;
+  }
+  if (log->brokenLine != 0) {
+    ReportMessage(16, SEVERITY_ERROR, log->path, log->brokenLine);
+    return -1;
+  }
+  return 0;
+}
 
 LogFile* OpenLogFile(const std::u16string& path) {
   LogFile* log = new (std::nothrow) LogFile();
@@ -114,33 +285,17 @@ LogFile* OpenLogFile(const std::u16string& path) {
     ReportMessage(1, SEVERITY_ERROR, sizeof(LogFile));
     return nullptr;
   }
-  for (int attempt = 1;; ++attempt) {
-    log->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::OpenExisting);
-    if (log->file != nullptr) break;
-    const WinError error = GetLastError();
-    if (attempt >= kStorageAttempts) {
-      ReportMessage(2, SEVERITY_ERROR, path, error);
-      delete log;
-      return nullptr;
-    }
-    PlatformSleep(kStorageRetryMs);
+  uint32_t records = 0;
+  log->file = OpenLogHandle(path, &records);
+  if (log->file == nullptr) {
+    delete log;
+    return nullptr;
   }
-  uint64_t size = 0;
-  for (int attempt = 1;; ++attempt) {
-    if (FileSize(log->file, &size)) break;
-    if (attempt >= kStorageAttempts) {
-      FileClose(log->file);
-      ReportMessage(6, SEVERITY_ERROR);
-      delete log;
-      return nullptr;
-    }
-    PlatformSleep(kStorageRetryMs);
-  }
-  log->recordCount = static_cast<uint32_t>(size / kRecordBytes);
-  log->rowPosition = 0;
+  log->recordCount = records;
+  log->rowPosition = UINT32_MAX;  // the shape check left the file pointer at its last read
   log->path = path;
-  // A cache that cannot be built leaves the log open without one.
-  if (GetStorageOptions().rowCache != 0) BuildRowCache(log, GetStorageOptions().rowCache);
+  RemoveStaleShiftFile(log);
+  StartRowCache(log);
   return log;
 }
 
@@ -167,6 +322,11 @@ int ReadNextRecord(LogFile* log, QsoRecord* record) {
     log->rowPosition = UINT32_MAX;  // a short read leaves the pointer inside a row
     return -1;
   }
+  if (!RecordLineIsWhole(record->bytes)) {
+    NoteBrokenLine(log, log->rowPosition);
+    ++log->rowPosition;
+    return -1;
+  }
   NormaliseRead(record, log->rowPosition);
   ++log->rowPosition;
   return 0;
@@ -177,7 +337,13 @@ int ReadRecords(LogFile* log, void* buffer, uint32_t count) {
     log->rowPosition = UINT32_MAX;
     return -1;
   }
+  const uint32_t first = log->rowPosition;
   log->rowPosition += count;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!RecordLineIsWhole(static_cast<const char*>(buffer) + static_cast<size_t>(i) * kRecordBytes)) {
+      return NoteBrokenLine(log, first + i);
+    }
+  }
   return 0;
 }
 
@@ -203,6 +369,7 @@ int GetRecord(LogFile* log, uint32_t row, QsoRecord* record) {
 int AppendRecord(LogFile* log, QsoRecord* record) {
   if (!IsOpen(log)) return -1;
   LockGuard guard(log->lock);
+  if (CheckLogWritable(log) != 0) return -1;
   PrepareForWrite(record);
   // New records go at record count x 202, not at the physical end: trailing bytes of a file
   // that is not whole records (or of an earlier short write) are overwritten, so every
@@ -220,6 +387,7 @@ int AppendRecord(LogFile* log, QsoRecord* record) {
 int RewriteRecord(LogFile* log, QsoRecord* record) {
   if (!IsOpen(log) || record->row < 0) return -1;
   LockGuard guard(log->lock);
+  if (CheckLogWritable(log) != 0) return -1;
   const auto row = static_cast<uint32_t>(record->row);
   PrepareForWrite(record);
   if (SeekRow(log, row) != 0) return -1;
@@ -237,6 +405,8 @@ int RewriteRecord(LogFile* log, QsoRecord* record) {
 int MarkRecord(LogFile* log, uint32_t row, char mark) {
   if (!IsOpen(log)) return -1;
   if (log->recordCount == 0 || row >= log->recordCount) return 0;
+  LockGuard guard(log->lock);
+  if (CheckLogWritable(log) != 0) return -1;
   QsoRecord record;
   if (GetRecord(log, row, &record) != 0) return -1;
   record.bytes[kMarkOffset] = mark;
@@ -250,25 +420,30 @@ int DeleteRecord(LogFile* log, uint32_t row) {
   LockGuard guard(log->lock);
   if (log->recordCount == 0) return 0;
   if (row >= log->recordCount) return 0;
-  const uint32_t last = log->recordCount - 1;
-  if (row == last && SeekRow(log, row) != 0) return -1;
-  QsoRecord record;
-  for (uint32_t i = row + 1; i <= last; ++i) {
-    if (GetRecord(log, i, &record) != 0) return -1;
-    record.row = static_cast<int32_t>(i - 1);
-    if (RewriteRecord(log, &record) != 0) return -1;
-  }
-  // The file pointer stands at the start of the old last row.
-  const bool cut = FileSetEnd(log->file);
-  NoteLogWritten(log);
-  if (!cut) {
-    ReportMessage(7, SEVERITY_ERROR);
+  if (CheckLogWritable(log) != 0) return -1;
+  const std::u16string shiftPath = ShiftFilePath(FileOpenedName(log->file));
+  if (PathExists(shiftPath)) DeletePath(shiftPath);
+  PlatformFile* shifted =
+      FileOpen(shiftPath, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::CreateNew);
+  if (shifted == nullptr) {
+    ReportMessage(2, SEVERITY_ERROR, shiftPath, GetLastError());
     return -1;
   }
-  log->recordCount = last;
-  // The deleted row's slot, and the old last row's, which no longer exists.
-  CacheRemove(log, static_cast<int32_t>(row));
-  CacheRemove(log, static_cast<int32_t>(last));
+  const int copied = CopyAllRowsBut(log, row, shifted);
+  const bool kept = copied == 0 && FlushTo(shifted, shiftPath) == 0 &&
+                    ReplaceLogFile(log, shifted) == 0;
+  if (!kept) {
+    FileClose(shifted);
+    DeletePath(shiftPath);
+    return -1;
+  }
+  log->recordCount -= 1;
+  log->rowPosition = log->recordCount;  // the new file's pointer stands at its end
+  log->searchCursor = std::min(log->searchCursor, log->recordCount);
+  NoteLogWritten(log);
+  // Every row after the deleted one moved up: the cached copies start over.
+  FreeRowCache(log);
+  StartRowCache(log);
   return 0;
 }
 

@@ -23,6 +23,9 @@ struct LogFile {
   IndexState* index = nullptr;
   RowCacheTable* rowCache = nullptr;
   RecursiveLock lock;
+  // A line found out of shape while reading (another program changed the file): the log is
+  // read-only from then on, and says so at every write. 0 while the log is whole.
+  uint32_t brokenLine = 0;
 };
 
 // SearchByCall modes.
@@ -37,7 +40,9 @@ inline constexpr int kStorageAttempts = 21;
 inline constexpr uint32_t kStorageRetryMs = 50;
 
 // All operations return 0 or -1; a failure has been reported through ReportMessage.
-LogFile* OpenLogFile(const std::u16string& path);  // the file must exist; null on failure
+// The file must exist and be whole 202-byte lines (a line of another length, or a file that is
+// no backup text, is refused with message 11 or 10); null on failure.
+LogFile* OpenLogFile(const std::u16string& path);
 int CloseLogFile(LogFile* log);                    // also frees the LogFile
 int AppendRecord(LogFile* log, QsoRecord* record);
 int RewriteRecord(LogFile* log, QsoRecord* record);
@@ -46,7 +51,15 @@ int ReadNextRecord(LogFile* log, QsoRecord* record);
 int ReadRecords(LogFile* log, void* buffer, uint32_t count);
 int SeekRow(LogFile* log, uint32_t row);
 int MarkRecord(LogFile* log, uint32_t row, char mark);
+// Removes a row for good: the rest of the log is written to a new file beside it, which then
+// takes the log's name, so a crash leaves either the old log or the new one, whole.
 int DeleteRecord(LogFile* log, uint32_t row);
+// The new file a physical delete writes before it takes the log's name.
+std::u16string ShiftFilePath(const std::u16string& logPath);
+// Before a write: 0 when the log may be written. -1 after a message when it is out of shape,
+// or when its name now names another file (the log is then opened anew from that name, and
+// its index checked against it as at start, so that the caller's rows no longer count).
+int CheckLogWritable(LogFile* log);
 // 0 with the record when one matched; -1 when none did or a read failed.
 int SearchByCall(uint32_t mode, const char* key, LogFile* log, QsoRecord* record);
 

@@ -12,6 +12,7 @@
 #include "platform/message_box.h"
 #include "platform/registry.h"
 #include "storage/log_file.h"
+#include "storage/log_fixture.h"
 #include "support/test_support.h"
 
 namespace zelb {
@@ -185,7 +186,7 @@ TEST_F(SettingsTest, RowCacheIsClampedAndNeedsItsFlag) {
 
 TEST_F(SettingsTest, BaseLogIsOpenedAndAMissingOneIsSavedAsNotSet) {
   test::TempDir dir;
-  test::WriteBytes(dir.File("BACKUP.TXT"), std::string(404, ' '));
+  test::WriteBytes(dir.File("BACKUP.TXT"), test::HamlogFile({"JA1ABC", "JA1ABD"}));
   FirstStart();
   SetText(u"BakFile", dir.WideFile("BACKUP.TXT"));
   ASSERT_EQ(LoadSettings(), 0);
@@ -275,7 +276,7 @@ namespace {
 
 TEST_F(SettingsTest, TheBaseLogGetsItsRowCacheFromTheSettings) {
   test::TempDir dir;
-  test::WriteBytes(dir.File("BACKUP.TXT"), std::string(202 * 3, ' '));
+  test::WriteBytes(dir.File("BACKUP.TXT"), test::HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE"}));
   FirstStart();
   SetText(u"BakFile", dir.WideFile("BACKUP.TXT"));
   for (uint32_t winFlag : {WF_ROW_CACHE, 0u}) {

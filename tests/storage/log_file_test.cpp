@@ -234,12 +234,31 @@ TEST_F(LogFileTest, AShortAppendIsOverwrittenByTheNextOne) {
   EXPECT_EQ(ReadBytes(path_), HamlogFile({"R0", "R1"}));
 }
 
-TEST_F(LogFileTest, AFailedShiftLeavesTheCountAlone) {
-  ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2"})), nullptr);
-  InjectFileFault(Fault(FileOp::Write, ERROR_DISK_FULL, 1, 1));
-  EXPECT_EQ(DeleteRecord(log_, 0), -1);
-  EXPECT_EQ(log_->recordCount, 3u);
-  EXPECT_EQ(ReadBytes(path_), HamlogFile({"R1", "R1", "R2"}));  // as far as it got
+// A physical delete that fails anywhere (a full card, a read error, a sync or the final
+// rename refused) leaves the log byte for byte as it was, and no new file beside it.
+TEST_F(LogFileTest, EveryFailedDeleteStepLeavesTheLogAsItWas) {
+  std::vector<std::string> calls;
+  for (int i = 0; i < 9000; ++i) calls.push_back("R" + std::to_string(i));  // three blocks
+  const std::string before = HamlogFile(calls);
+  std::vector<std::string> after = calls;
+  after.erase(after.begin() + 5000);
+  const std::string deleted = HamlogFile(after);
+  for (FileOp op : {FileOp::Open, FileOp::Read, FileOp::Write, FileOp::Seek, FileOp::Flush, FileOp::Replace}) {
+    for (int skip = 0;; ++skip) {
+      SCOPED_TRACE(testing::Message() << "op " << static_cast<int>(op) << ", skip " << skip);
+      ASSERT_NE(Open(before), nullptr);
+      InjectFileFault(Fault(op, op == FileOp::Write ? ERROR_DISK_FULL : ERROR_GEN_FAILURE, 1, skip));
+      const int result = DeleteRecord(log_, 5000);
+      ClearFileFaults();
+      EXPECT_EQ(log_->recordCount, result == 0 ? 8999u : 9000u);
+      CloseLogFile(log_);
+      log_ = nullptr;
+      EXPECT_EQ(ReadBytes(path_), result == 0 ? deleted : before);
+      EXPECT_FALSE(PathExists(ShiftFilePath(test::Utf16(path_))));
+      if (result == 0) break;  // the fault no longer reaches the delete
+      ASSERT_LT(skip, 20);
+    }
+  }
 }
 
 struct SearchCase {

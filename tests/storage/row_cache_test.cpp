@@ -149,6 +149,7 @@ TEST_F(RowCacheTest, FailedLoadLeavesTheLogWithoutACache) {
   FileFault fault;
   fault.op = FileOp::Read;
   fault.error = ERROR_READ_FAULT;
+  fault.skip = 1;  // the open's shape check reads first
   InjectFileFault(fault);
   log_ = OpenLogFile(Utf16(path_));
   ASSERT_NE(log_, nullptr);

@@ -1,0 +1,135 @@
+// Logs that are not whole 202-byte lines, and logs changed or replaced under the program.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/message_box.h"
+#include "storage/log_file.h"
+#include "storage/log_fixture.h"
+
+namespace zelb::test {
+namespace {
+
+class LogShapeTest : public testing::Test {
+ protected:
+  void SetUp() override { ClearRecordedMessageBoxes(); }
+  void TearDown() override { CloseLogFile(log_); }
+  LogFile* Open(const std::string& bytes) {
+    WriteBytes(path_, bytes);
+    ClearRecordedMessageBoxes();
+    log_ = OpenLogFile(Utf16(path_));
+    return log_;
+  }
+  // The one box shown since the last clear, as "caption|text".
+  std::string OnlyBox() const {
+    const auto& boxes = RecordedMessageBoxes();
+    if (boxes.size() != 1) return std::to_string(boxes.size()) + " boxes";
+    return Utf8(boxes[0].caption) + "|" + Utf8(boxes[0].text);
+  }
+  // Another program puts a new file in the log's place.
+  void ReplaceUnderneath(const std::string& bytes) {
+    WriteBytes(dir_.File("copy.tmp"), bytes);
+    ASSERT_EQ(rename(dir_.File("copy.tmp").c_str(), path_.c_str()), 0);
+  }
+
+  TempDir dir_;
+  std::string path_ = dir_.File("BACKUP.TXT");
+  LogFile* log_ = nullptr;
+};
+
+struct ShapeCase {
+  const char* what;
+  std::string bytes;
+  bool opens;
+  std::string box;  // caption and a part of the text; empty: no box
+};
+
+TEST_F(LogShapeTest, OnlyWholeBackupTextsOpen) {
+  const std::string three = HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE"});
+  std::string trimmed = three;
+  trimmed.erase(202 + 150, 1);  // an editor took one trailing space off line 2
+  std::string lfOnly;
+  for (const char* call : {"JA1ABC", "JA1ABD"}) lfOnly += HamlogLine(call).erase(200, 1);
+  std::string noise;
+  for (int i = 0; i < 100000; ++i) noise += static_cast<char>((i * 7919) % 251);
+  const ShapeCase cases[] = {
+      {"empty", "", true, ""},
+      {"whole", three, true, ""},
+      {"a line one byte short", trimmed, false, "ZELB0011-E|ファイル「" + path_ + "」の2行目は201バイトです"},
+      {"a short last line", three + "JA1ABF\r\n", false, "の4行目は8バイトです"},
+      {"LF line ends", lfOnly, false, "ZELB0010-E|ファイル「" + path_ + "」はTurbo HAMLOGのバックアップテキストではありません。\n行の終わりがCR LFではなくLFだけです。"},
+      {"random bytes", noise, false, "ZELB0010-E|"},
+      {"a text file", "hello\nworld\n", false, "1行目が6バイトです"},
+      {"a cut-off append", three + std::string(50, 'X'), true, "ZELB0013-W|ファイル「" + path_ + "」の末尾50バイトは行になっていません。"},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Open(c.bytes) != nullptr, c.opens);
+    if (c.box.empty()) {
+      EXPECT_TRUE(RecordedMessageBoxes().empty()) << OnlyBox();
+    } else {
+      EXPECT_NE(OnlyBox().find(c.box), std::string::npos) << OnlyBox();
+    }
+    EXPECT_EQ(ReadBytes(path_), c.bytes);  // looking never writes
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+}
+
+TEST_F(LogShapeTest, AnAppendAfterACutOffOneLandsOnTheWholeLines) {
+  ASSERT_NE(Open(HamlogFile({"JA1ABC"}) + "JA1ABD  "), nullptr);
+  QsoRecord record = RecordFromLine(HamlogLine("JA1ABE"));
+  ASSERT_EQ(AppendRecord(log_, &record), 0);
+  EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABC", "JA1ABE"}));
+}
+
+// Another program shifts the lines while the log is open: the read that meets it says so
+// once, and from then on nothing is written into the file.
+TEST_F(LogShapeTest, ALineBrokenUnderTheProgramStopsEveryWrite) {
+  ASSERT_NE(Open(HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE", "JA1ABF"})), nullptr);
+  std::string shifted = HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE", "JA1ABF"});
+  shifted.erase(202 + 100, 1);
+  WriteBytes(path_, shifted);  // in place: the same file, as an editor saving over it
+  ClearRecordedMessageBoxes();
+  QsoRecord record;
+  EXPECT_EQ(GetRecord(log_, 2, &record), -1);
+  EXPECT_EQ(GetRecord(log_, 0, &record), 0);  // rows before the damage still read
+  EXPECT_NE(OnlyBox().find("ZELB0016-E|ファイル「" + path_ + "」は読み取り専用です（3行目が壊れています）"),
+            std::string::npos)
+      << OnlyBox();
+  ClearRecordedMessageBoxes();
+  QsoRecord fresh = RecordFromLine(HamlogLine("JA1XYZ"));
+  EXPECT_EQ(AppendRecord(log_, &fresh), -1);
+  EXPECT_EQ(MarkRecord(log_, 0, MARK_DELETED), -1);
+  EXPECT_EQ(DeleteRecord(log_, 0), -1);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 3u);
+  EXPECT_EQ(ReadBytes(path_), shifted);
+}
+
+// A log replaced by a fresh copy (cp, then mv over it) is opened anew before any write: the
+// write that found it out is not done, since its row meant the old file's record.
+TEST_F(LogShapeTest, AReplacedLogIsOpenedAnewBeforeAnyWrite) {
+  ASSERT_NE(Open(HamlogFile({"JA1ABC", "JA1ABD"})), nullptr);
+  const std::string copy = HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE"});
+  ReplaceUnderneath(copy);
+  ClearRecordedMessageBoxes();
+  EXPECT_EQ(MarkRecord(log_, 1, MARK_DELETED), -1);
+  EXPECT_NE(OnlyBox().find("ZELB0014-W|ファイル「" + path_ + "」はほかのプログラムに置き換えられました"),
+            std::string::npos)
+      << OnlyBox();
+  EXPECT_EQ(ReadBytes(path_), copy);
+  EXPECT_EQ(log_->recordCount, 3u);
+  QsoRecord record;
+  ASSERT_EQ(GetRecord(log_, 2, &record), 0);
+  EXPECT_EQ(FieldText(record, FIELD_CALL), "JA1ABE ");
+  // Now the write reaches the file the name stands for.
+  ASSERT_EQ(MarkRecord(log_, 1, MARK_DELETED), 0);
+  EXPECT_EQ(ReadBytes(path_)[202 + 200], 'D');
+  ASSERT_EQ(DeleteRecord(log_, 0), 0);
+  EXPECT_EQ(ReadBytes(path_).size(), 404u);
+}
+
+}  // namespace
+}  // namespace zelb::test
