@@ -10,6 +10,37 @@ thread_local WinError lastError = ERROR_SUCCESS;
 WinError GetLastError() { return lastError; }
 void SetLastError(WinError error) { lastError = error; }
 
+std::u16string ErrorText(WinError error) {
+  struct Known {
+    WinError code;
+    const char16_t* text;
+  };
+  static constexpr Known kKnown[] = {
+      {ERROR_SUCCESS, u"ファイルが途中で終わっています"},
+      {ERROR_FILE_NOT_FOUND, u"ファイルがありません"},
+      {ERROR_PATH_NOT_FOUND, u"フォルダがありません"},
+      {ERROR_TOO_MANY_OPEN_FILES, u"開いているファイルが多すぎます"},
+      {ERROR_ACCESS_DENIED, u"アクセスが拒否されました"},
+      {ERROR_NOT_ENOUGH_MEMORY, u"メモリが足りません"},
+      {ERROR_NOT_READY, u"記憶装置が応答しません"},
+      {ERROR_WRITE_FAULT, u"書き込みに失敗しました"},
+      {ERROR_READ_FAULT, u"読み込みに失敗しました"},
+      {ERROR_GEN_FAILURE, u"装置のエラーです"},
+      {ERROR_SHARING_VIOLATION, u"ほかのプログラムが使用中です"},
+      {ERROR_FILE_EXISTS, u"ファイルが既にあります"},
+      {ERROR_DISK_FULL, u"ディスクがいっぱいです"},
+      {ERROR_FILE_TOO_LARGE, u"ファイルが大きすぎます"},
+  };
+  std::u16string text = u"エラー";
+  for (const Known& known : kKnown) {
+    if (known.code == error) text = known.text;
+  }
+  static constexpr char16_t kHex[] = u"0123456789abcdef";
+  text += u" (LastError:";
+  for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(error >> shift) & 0xF];
+  return text + u")";
+}
+
 WinError WinErrorFromErrno(int err) {
   switch (err) {
     case 0:

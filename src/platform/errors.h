@@ -2,6 +2,7 @@
 // and the retry rules of the storage layer are written in terms of them.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace zelb {
 
@@ -38,6 +39,9 @@ inline constexpr WinError ERROR_GEN_FAILURE = 31;
 // The calling thread's last error, as the file and registry services leave it.
 WinError GetLastError();
 void SetLastError(WinError error);
+
+// What a code means, in a few words for a message line ("ディスクがいっぱいです (LastError:00000070)").
+std::u16string ErrorText(WinError error);
 
 // Maps an errno value to the nearest Windows code.
 WinError WinErrorFromErrno(int err);

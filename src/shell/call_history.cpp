@@ -76,9 +76,19 @@ int SearchCallHistory(HWND window, uint32_t mode, const char* call) {
   HistoryFill fill;
   fill.list = list;
   fill.descending = (s.WinFlag & WF_DESCENDING) != 0;
-  // The log's own index state decides: an index that failed to open is not asked.
-  const int matches = HasIndex(s.BaseLog) ? FillFromIndex(s.BaseLog, mode, call, &fill)
-                                          : FillBySearch(s.BaseLog, mode, call, &fill);
+  // The log's own index state decides: an index that failed to open is not asked, and one
+  // that turned out damaged (and was dropped) gives way to reading the log.
+  int matches = 0;
+  if (HasIndex(s.BaseLog)) {
+    matches = FillFromIndex(s.BaseLog, mode, call, &fill);
+    if (!HasIndex(s.BaseLog)) {
+      SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
+      fill = HistoryFill{list, fill.descending};
+      matches = FillBySearch(s.BaseLog, mode, call, &fill);
+    }
+  } else {
+    matches = FillBySearch(s.BaseLog, mode, call, &fill);
+  }
   if (matches == 0) {
     if (window != nullptr) SetWindowText(window, kFirstQso);
     return -1;

@@ -79,13 +79,14 @@ void DeleteSelectedRecord(LogList* list) {
   const int answer = ShowMessageBox(nullptr, question, u"DATAの削除", MB_YESNO);
   if (answer != IDYES && answer != IDOK) return;
 
-  // Each step runs only when the one before it succeeded: a half-done delete must not go on
-  // to change the index or the file further.
-  if (HasIndex(list->log)) {
-    if (RemoveCallSign(list->log, &record) == 0 && FlushIndex(list->log) == 0 &&
-        MarkRecord(list->log, row, MARK_DELETED) != 0 && HasIndex(list->log)) {
-      // The record is still live in the file: its call goes back into the index.
-      if (InsertCallSign(list->log, &record) == 0) FlushIndex(list->log);
+  // A log that is meant to have an index only ever marks, even while its index is lost:
+  // the rows of the file stay where the next build expects them. The mark comes first, so a
+  // crash before the index is flushed leaves an index whose log stamp no longer matches, and
+  // the next start rebuilds it; the other way round a live QSO could vanish from the index.
+  if (IndexWanted(list->log)) {
+    if (MarkRecord(list->log, row, MARK_DELETED) == 0 && HasIndex(list->log) &&
+        RemoveCallSign(list->log, &record) == 0) {
+      FlushIndex(list->log);
     }
   } else {
     DeleteRecord(list->log, row);

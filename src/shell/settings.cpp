@@ -2,6 +2,7 @@
 // after the settings dialog, the layout half at exit.
 #include "shell/settings.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -22,6 +23,8 @@ std::unique_ptr<Settings> g_settings;
 constexpr uint32_t kSettingsVersion = 256;
 constexpr int32_t kDefaultRowCache = 50;
 constexpr int32_t kMaxRowCache = 256;
+// Index page buffers kept from the start: 16 MiB of pages at most, whatever the value says.
+constexpr uint32_t kMaxDefPage = 16384;
 constexpr int16_t kDefaultColumnWidth = 100;
 constexpr uint32_t kDefaultQthWidths[3] = {80, 225, 24};  // column 1, 2, then 3..17
 const char16_t kNotSet[] = u" ";
@@ -223,7 +226,7 @@ int LoadSettings() {
   s.TmpFlag = ReadDwordOr(key, u"TmpFlag", 0);
   s.DbgFlag = ReadDwordOr(key, u"DbgFlag", 0);
   s.ClrFlag = ReadDwordOr(key, u"ClrFlag", 0xFFFFFFFF);
-  s.DefPage = ReadDwordOr(key, u"DefPage", 0);
+  s.DefPage = std::min(ReadDwordOr(key, u"DefPage", 0), kMaxDefPage);
 
   s.QTHxy = ReadDwordOr(key, u"QTHxy", kNoQthPosition);
   if (s.QTHxy == kNoQthPosition) {

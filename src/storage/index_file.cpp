@@ -149,9 +149,12 @@ int OpenIndex(LogFile* log, int mode) {
                          mode == INDEX_CREATE ? FileDisposition::CreateAlways
                                               : FileDisposition::OpenAlways);
   if (state->file == nullptr) {
-    ReportMessage(2, SEVERITY_ERROR, path, GetLastError());
+    const WinError error = GetLastError();
+    ReportMessage(2, SEVERITY_ERROR, path, error);
+    TellIndexOff(log, ErrorText(error));
     return -1;
   }
+  state->toldOff = false;  // an index in use again is told again when it is lost
   state->path = path;
   state->buffers = 0;
   state->header = IndexHeader{};
@@ -174,17 +177,16 @@ int OpenIndex(LogFile* log, int mode) {
     CloseIndex(log);
     return -1;
   }
+  // A header that cannot be read is an index we cannot use: built anew, as any other.
   const int64_t got = ReadIndexBytes(state, bytes, kIndexHeaderBytes);
-  if (got < 0) {
-    CloseIndex(log);  // an unreadable file is left as it is
-    return -1;
-  }
+  if (got < 0) return BuildIndex(log);
   // New, empty or cut short before its header was whole: ours to build.
   if (got < static_cast<int64_t>(kIndexHeaderBytes)) return BuildIndex(log);
   if (std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
     // Someone else's file under our name: never written into.
     CloseIndex(log);
     ReportMessage(9004, SEVERITY_ERROR);
+    TellIndexOff(log, u"ZELBBKIXで始まらないファイルです");
     return -1;
   }
   IndexHeader header;
@@ -219,9 +221,17 @@ void FreeIndexState(LogFile* log) {
   log->index = nullptr;
 }
 
+void TellIndexOff(LogFile* log, const std::u16string& reason) {
+  IndexState* state = log->index;
+  if (state == nullptr || state->toldOff) return;
+  state->toldOff = true;
+  ReportMessage(15, SEVERITY_WARNING, ReplaceExtensionOf(log->path, u"ZBI"), reason);
+}
+
 void AbandonIndex(LogFile* log) {
   if (!HasIndex(log)) return;
   IndexState* state = log->index;
+  const std::u16string reason = state->damaged ? u"壊れています" : ErrorText(GetLastError());
   DiscardBuffers(log);
   state->logStampPending = false;
   state->headerDirty = false;
@@ -230,6 +240,7 @@ void AbandonIndex(LogFile* log) {
   // no longer matches the log (it is written only by a successful flush), which also rebuilds.
   if (FileSeek(state->file, 0, SeekOrigin::Begin, nullptr)) FileSetEnd(state->file);
   CloseIndex(log);
+  TellIndexOff(log, reason);
 }
 
 void NoteLogWritten(LogFile* log) {

@@ -115,6 +115,9 @@ void DiscardBuffers(LogFile* log);
 // After a failed index change: drops the buffers, empties the file (so that the next open
 // rebuilds it) and closes the index. The log goes on without an index.
 void AbandonIndex(LogFile* log);
+// Tells the user, once until an index is in use again, that the log goes on without its
+// index and why.
+void TellIndexOff(LogFile* log, const std::u16string& reason);
 // Called by the log file after each of its writes: the next flush stamps the header anew.
 void NoteLogWritten(LogFile* log);
 

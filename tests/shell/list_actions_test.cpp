@@ -134,9 +134,8 @@ TEST_F(ShellTest, AFailedDeleteStepLeavesTheLogUnchanged) {
     const char16_t* failingFile;
   };
   const Case cases[] = {
-      {"index write fails", true, u".ZBI"},
       {"marking fails", true, u"BACKUP.TXT"},
-      {"removal fails", false, u"BACKUP.TXT"},
+      {"removal fails", false, u"BACKUP."},  // the new file of the shift, or the rename
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,14 +159,51 @@ TEST_F(ShellTest, AFailedDeleteStepLeavesTheLogUnchanged) {
     EXPECT_EQ(test::ItemCount(LIST_BASE), 5);
     EXPECT_EQ(Cell(LIST_BASE, 1, COL_CALL), "JA1BBB");
     EXPECT_GE(RecordedMessageBoxes().size(), 2u);  // the question, then the failure
-    if (c.indexed && HasIndex(GetSettings().BaseLog)) {
+    if (c.indexed) {
       // The record is still live, so its call must still be found through the index.
+      ASSERT_TRUE(HasIndex(GetSettings().BaseLog));
       RowList* rows = FindCallSign(GetSettings().BaseLog, "JA1BBB");
       EXPECT_EQ(RowListCount(rows), 1u);
       FreeRowList(rows);
     }
     EndRun();
   }
+}
+
+// The mark reaches the log before the index changes: when the index then cannot be written,
+// the QSO is deleted all the same, the user hears once that the index is off, and later
+// deletes still only mark, so no row of the log moves under the index the next start builds.
+TEST_F(ShellTest, AnIndexLostOnTheWayKeepsDeletesMarking) {
+  Configure(kFive, test::kPlainFlags | WF_USE_INDEX);
+  ASSERT_EQ(StartProgram(), -1);
+  Run();
+  SelectByKeys(1);
+  FileFault fault;
+  fault.op = FileOp::Write;
+  fault.error = ERROR_DISK_FULL;
+  fault.count = -1;
+  fault.pathPart = u".ZBI";
+  InjectFileFault(fault);
+  QueueMessageBoxAnswer(IDYES);
+  PressKey("Delete");
+  Run();
+  ClearFileFaults();
+  EXPECT_EQ(test::ReadBytes(logPath_)[1 * kRecordBytes + kMarkOffset], MARK_DELETED);
+  EXPECT_FALSE(HasIndex(GetSettings().BaseLog));
+  std::vector<std::u16string> captions;
+  for (const auto& box : RecordedMessageBoxes()) captions.push_back(box.caption);
+  EXPECT_EQ(captions, (std::vector<std::u16string>{u"DATAの削除", u"ZELB0005-E", u"ZELB0015-W"}));
+  EXPECT_NE(RecordedMessageBoxes().back().text.find(u"ディスクがいっぱいです"), std::u16string::npos);
+
+  ClearRecordedMessageBoxes();
+  SelectByKeys(2);
+  QueueMessageBoxAnswer(IDYES);
+  PressKey("Delete");
+  Run();
+  EXPECT_EQ(test::ReadBytes(logPath_).size(), 5u * kRecordBytes);
+  EXPECT_EQ(test::ReadBytes(logPath_)[2 * kRecordBytes + kMarkOffset], MARK_DELETED);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 1u);  // the question only: the loss was told once
+  EndRun();
 }
 
 // Enter opens the record behind the selected item: by the row mapping, or a history row's data.

@@ -38,7 +38,7 @@ std::vector<std::string> HistoryCalls() {
   return calls;
 }
 
-enum class IndexState { None, Open, Failed };
+enum class IndexState { None, Open, Failed, Damaged };
 
 class SearchTest : public ShellTest, public testing::WithParamInterface<IndexState> {};
 
@@ -60,7 +60,15 @@ TEST_P(SearchTest, TheThreeSearchesFillTheHistoryList) {
   ASSERT_EQ(StartProgram(), -1);
   Run();
   ClearFileFaults();
-  ASSERT_EQ(HasIndex(GetSettings().BaseLog), index == IndexState::Open);
+  ASSERT_EQ(HasIndex(GetSettings().BaseLog), index == IndexState::Open || index == IndexState::Damaged);
+  if (index == IndexState::Damaged) {
+    // Every page but the header turns to noise under the open index: the first search meets
+    // it, says so, and reads the log instead of answering "no data".
+    DiscardBuffers(GetSettings().BaseLog);
+    std::string bytes = test::ReadBytes(test::Utf8(GetSettings().BaseLog->index->path));
+    std::fill(bytes.begin() + kIndexPageBytes, bytes.end(), '\xEE');
+    test::WriteBytes(test::Utf8(GetSettings().BaseLog->index->path), bytes);
+  }
   ClearRecordedMessageBoxes();
 
   struct Case {
@@ -92,11 +100,15 @@ TEST_P(SearchTest, TheThreeSearchesFillTheHistoryList) {
     EXPECT_EQ(SearchDialog(), nullptr);
     EXPECT_EQ(GetFocus(), FindLogList(LIST_HISTORY)->window);
   }
-  EXPECT_TRUE(RecordedMessageBoxes().empty());
+  std::vector<std::u16string> captions;
+  for (const auto& box : RecordedMessageBoxes()) captions.push_back(box.caption);
+  const std::vector<std::u16string> told = {u"ZELB9004-E", u"ZELB0015-W"};
+  EXPECT_EQ(captions, index == IndexState::Damaged ? told : std::vector<std::u16string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Index, SearchTest,
-                         testing::Values(IndexState::None, IndexState::Open, IndexState::Failed));
+                         testing::Values(IndexState::None, IndexState::Open, IndexState::Failed,
+                                         IndexState::Damaged));
 
 // 継続 keeps the dialog for the next call; without it the dialog closes before the message.
 TEST_F(ShellTest, ContinueDecidesWhetherTheDialogStays) {

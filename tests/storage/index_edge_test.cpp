@@ -328,7 +328,7 @@ TEST_F(IndexTest, BuildReportsProgressAndSkipsDeletedRecords) {
   Reopen(INDEX_CREATE);
   EXPECT_EQ(openResult_, -1);
   EXPECT_FALSE(HasIndex(log_));
-  EXPECT_EQ(MessageCodes(), std::vector<int32_t>{129});
+  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{129, 15}));
   EXPECT_EQ(IndexBytes().size(), 0u);
 }
 

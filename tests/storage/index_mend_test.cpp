@@ -34,7 +34,7 @@ TEST_F(IndexTest, ForeignFileIsReportedAndLeftAlone) {
   ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC"})), nullptr);
   EXPECT_EQ(openResult_, -1);
   EXPECT_FALSE(HasIndex(log_));
-  EXPECT_EQ(MessageCodes(), std::vector<int32_t>{9004});
+  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{9004, 15}));
   EXPECT_EQ(IndexBytes(), foreign);
   QsoRecord record;
   EXPECT_EQ(SearchByCall(SEARCH_START | SEARCH_EXACT, "JA1ABC", log_, &record), 0);  // unindexed
@@ -131,7 +131,7 @@ TEST_F(IndexTest, DamagedPagesGiveMessage9004AndNoAnswer) {
     else if (found == nullptr) found = SearchCallSigns(SEARCH_CALL_CONTAINS, log_, search.c_str());
     EXPECT_EQ(found, nullptr) << damage;
     FreeRowList(found);
-    EXPECT_EQ(MessageCodes(), std::vector<int32_t>{9004}) << damage;
+    EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{9004, 15})) << damage;
     EXPECT_FALSE(HasIndex(log_)) << damage;
     EXPECT_EQ(IndexBytes().size(), 0u) << damage;
     Reopen();
@@ -157,7 +157,7 @@ TEST_F(IndexTest, DamageReadAfterDroppedBuffersIsFound) {
   EXPECT_EQ(Search(SEARCH_CALL_CONTAINS, "J").size(), 600u);  // the pool still holds the sound page
   DiscardBuffers(log_);
   EXPECT_EQ(SearchCallSigns(SEARCH_CALL_CONTAINS, log_, "J"), nullptr);
-  EXPECT_EQ(MessageCodes(), std::vector<int32_t>{9004});
+  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{9004, 15}));
   EXPECT_FALSE(HasIndex(log_));
 }
 
@@ -189,7 +189,7 @@ TEST_F(IndexTest, FailedBuildInsertOrFlushLeavesNoIndexInUse) {
       EXPECT_EQ(openResult_, -1) << c.what;
     }
     ClearFileFaults();
-    EXPECT_EQ(MessageCodes(), std::vector<int32_t>{5}) << c.what;
+    EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{5, 15})) << c.what;
     EXPECT_FALSE(HasIndex(log_)) << c.what;
     EXPECT_EQ(IndexBytes().size(), 0u) << c.what;
     EXPECT_EQ(FindCallSign(log_, "JA0AB"), nullptr);
