@@ -2,6 +2,7 @@
 // whenever the file changes under us, and written back whole and atomically.
 #include "platform/registry.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/file_internal.h"
 #include "platform/files.h"
 #include "platform/registry_text.h"
 
@@ -95,6 +97,7 @@ int StatFile(const std::string& path, FileStamp* out) {
 }
 
 std::string CurrentRegistryPath();
+std::string WriteTarget(const std::string& path);
 
 bool TakeFault(RegOp op, WinError* error) {
   for (auto it = faults.begin(); it != faults.end(); ++it) {
@@ -167,12 +170,37 @@ WinError Load() {
   return ERROR_SUCCESS;
 }
 
+// A save cut short by a kill leaves its temporary file (".registry.reg.XXXXXX") beside the
+// settings. One that no open handle holds is no save in progress, and goes.
+void RemoveStaleTemporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      stale.push_back(folder + "/" + name);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& temp : stale) {
+    struct stat st {};
+    if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !HeldByAnyOpen(temp)) {
+      ::unlink(temp.c_str());
+    }
+  }
+}
+
 // Brings the tree up to date before a call. Opening, creating and deleting keys pick up a file
 // that another program (or the user's editor) changed; while our own changes wait to be
 // written they win, and the file is checked again when they are.
 WinError Prepare(bool mayReload) {
   const std::string path = CurrentRegistryPath();
   if (!loaded || path != loadedPath) {
+    RemoveStaleTemporaries(WriteTarget(path));
     loadedPath = path;
     loaded = false;
     bad = false;

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -300,6 +301,47 @@ TEST_F(RegistryTest, FailedWriteKeepsTheOldFileAndIsRetried) {
   EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
   Restart();
   EXPECT_EQ(Key(kSettings).Dword(u"Version"), 257u);
+}
+
+// A kill in the middle of a save leaves the old file or the new one, whole, and the
+// temporary file it was writing goes at the next start.
+TEST_F(RegistryTest, AKillDuringASaveLeavesAWholeFileAndNoTemporary) {
+  { Key(kSettings).Set(u"Version", 1); }
+  for (int seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (uint32_t i = 2;; ++i) {
+        Key k(kSettings);
+        k.Set(u"Version", i);
+        k.Set(u"BakFile", std::u16string(200 + i % 50, u'x'));
+      }
+    }
+    usleep(static_cast<useconds_t>(seed * 3000 + (seed * 7919) % 2000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // A stale temporary as a kill leaves it, whether or not this one did.
+    WriteBytes(Folder() + "/.registry.reg.Ab3xYz", "[HKEY_LOCAL_MACHINE");
+    Restart();
+    Key k(kSettings);
+    EXPECT_GE(k.Dword(u"Version"), 1u);
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"registry.reg"});
+  }
+}
+
+TEST_F(RegistryTest, ATemporaryThatAnotherSaveHoldsIsLeftAlone) {
+  { Key(kSettings).Set(u"Version", 1); }
+  const std::string busy = Folder() + "/.registry.reg.Busy01";
+  WriteBytes(busy, "x");
+  UniqueFile held(FileOpen(PathFromUtf8(busy), ACCESS_WRITE, SHARE_NONE, FileDisposition::OpenExisting));
+  ASSERT_TRUE(held);
+  WriteBytes(Folder() + "/.registry.reg.Stale1", "x");
+  WriteBytes(Folder() + "/.registry.reg.kept", "x");  // not one of ours: the name is too short
+  Restart();
+  EXPECT_EQ(Key(kSettings).Dword(u"Version"), 1u);
+  EXPECT_EQ(FolderEntries(), (std::set<std::string>{"registry.reg", ".registry.reg.Busy01", ".registry.reg.kept"}));
 }
 
 TEST_F(RegistryTest, RealWriteFailureKeepsTheOldFile) {
