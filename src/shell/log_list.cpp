@@ -72,12 +72,15 @@ void CopyText(const std::u16string& text, char16_t* buffer, int capacity) {
 void AnswerDisplayInfo(LogList* list, ListViewDisplayInfo* info) {
   const uint32_t row = RowOfItem(*list, info->item);
   const bool have = static_cast<int32_t>(row) == list->cachedRow;
-  if (!have && !list->readFailed) {
+  // A row the log no longer has (it was opened anew, shorter) is not asked for.
+  if (!have && !list->readFailed && row < list->log->recordCount) {
+    // One message for a failing card, not one per cell of every repaint: the box the failed
+    // read shows repaints this list, which must not read again from inside it.
+    list->readFailed = true;
     if (GetRecord(list->log, row, &list->record) == 0) {
       list->cachedRow = static_cast<int32_t>(row);
+      list->readFailed = false;
     } else {
-      // One message for a failing card, not one per cell of every repaint.
-      list->readFailed = true;
       list->cachedRow = -1;
     }
   }

@@ -160,6 +160,18 @@ TEST_F(SettingsTest, OtherMissingValuesTakeTheirDefaults) {
   EXPECT_EQ(GetSettings().QTHwh, 0u);  // written by the first start
 }
 
+// A page pool of 0xFFFFFFFF buffers would end the program when the index opens.
+TEST_F(SettingsTest, DefPageIsClamped) {
+  FirstStart();
+  for (const auto& [stored, loaded] : {std::pair{0u, 0u}, {256u, 256u}, {16384u, 16384u}, {16385u, 16384u},
+                                       {0xFFFFFFFFu, 16384u}}) {
+    SetDword(u"DefPage", stored);
+    ResetSettingsForTests();
+    ASSERT_EQ(LoadSettings(), 0);
+    EXPECT_EQ(GetSettings().DefPage, loaded) << stored;
+  }
+}
+
 TEST_F(SettingsTest, RowCacheIsClampedAndNeedsItsFlag) {
   struct Case {
     uint32_t winFlag;
