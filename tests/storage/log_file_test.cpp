@@ -1,4 +1,5 @@
 #include "storage/log_file.h"
+#include "storage/progress.h"
 
 #include <gtest/gtest.h>
 
@@ -259,6 +260,26 @@ TEST_F(LogFileTest, EveryFailedDeleteStepLeavesTheLogAsItWas) {
       ASSERT_LT(skip, 20);
     }
   }
+}
+
+// A long shift shows its progress; a short one does not open the window.
+TEST_F(LogFileTest, ALongPhysicalDeleteShowsItsProgress) {
+  std::vector<ProgressEvent> events;
+  SetProgressCallback([&events](const ProgressInfo& info) {
+    if (events.empty() || events.back() != info.event) events.push_back(info.event);
+    return 0;
+  });
+  for (const auto& [rows, shown] : {std::pair{100, false}, std::pair{60000, true}}) {
+    events.clear();
+    ASSERT_NE(Open(HamlogFile(std::vector<std::string>(static_cast<size_t>(rows), "JA1ABC"))), nullptr);
+    ASSERT_EQ(DeleteRecord(log_, 3), 0);
+    const std::vector<ProgressEvent> window = {ProgressEvent::Open, ProgressEvent::Update, ProgressEvent::Close};
+    EXPECT_EQ(events, shown ? window : std::vector<ProgressEvent>());
+    EXPECT_EQ(ReadBytes(path_).size(), static_cast<size_t>(rows - 1) * kRecordBytes);
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+  SetProgressCallback({});
 }
 
 struct SearchCase {
