@@ -331,6 +331,25 @@ TEST_F(RegistryTest, AKillDuringASaveLeavesAWholeFileAndNoTemporary) {
   }
 }
 
+// Whichever step of a save fails, the file is the old one, whole, with nothing left beside it.
+TEST_F(RegistryTest, EveryFailedSaveStepKeepsTheOldFile) {
+  { Key(kSettings).Set(u"Version", 1); }
+  const std::string before = ReadBytes(File());
+  for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Flush}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    InjectFileFault({.op = op, .error = ERROR_DISK_FULL, .count = -1, .pathPart = u"registry"});
+    {
+      Key k(kSettings);
+      k.Set(u"Version", 2);
+      EXPECT_NE(k.Close(), ERROR_SUCCESS);
+    }
+    ClearFileFaults();
+    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"registry.reg"});
+    Restart();
+  }
+}
+
 TEST_F(RegistryTest, ATemporaryThatAnotherSaveHoldsIsLeftAlone) {
   { Key(kSettings).Set(u"Version", 1); }
   const std::string busy = Folder() + "/.registry.reg.Busy01";

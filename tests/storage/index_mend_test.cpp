@@ -28,6 +28,26 @@ void Put32(std::string& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
+// An index whose header cannot be read is of no use this run: it is built anew at once.
+TEST_F(IndexTest, AnUnreadableHeaderIsRebuilt) {
+  ASSERT_NE(OpenIndexed(ManyCalls(50) + HamlogFile({"JA1ABC", "JA1ABC"})), nullptr);
+  ASSERT_EQ(openResult_, 0);
+  CloseLogFile(log_);
+  log_ = OpenLogFile(Utf16(logPath_));
+  FileFault fault;
+  fault.op = FileOp::Read;
+  fault.error = ERROR_READ_FAULT;
+  fault.pathPart = u".ZBI";
+  InjectFileFault(fault);
+  ClearRecordedMessageBoxes();
+  EXPECT_EQ(OpenIndex(log_, INDEX_OPEN), 0);
+  ClearFileFaults();
+  EXPECT_TRUE(HasIndex(log_));
+  EXPECT_EQ(MessageCodes(), std::vector<int32_t>{4});
+  EXPECT_EQ(Find("JA1ABC"), (std::vector<int32_t>{50, 51}));
+  EXPECT_EQ(CheckIndexFile(IndexBytes()).error, "");
+}
+
 TEST_F(IndexTest, ForeignFileIsReportedAndLeftAlone) {
   const std::string foreign = "PK\x03\x04 somebody else's archive" + std::string(200, 'x');
   WriteBytes(indexPath_, foreign);
