@@ -45,10 +45,25 @@ inline MessageArg ToMessageArg(T value) {
 // the entry's count are ignored; a missing argument formats as 0 or the empty text.
 void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count);
 
+// The same with one more line after the table's text (the file concerned and why).
+void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count,
+                       std::u16string_view detail);
+
 template <typename... Args>
 void ReportMessage(int32_t code, int32_t severity, Args&&... args) {
   const MessageArg list[] = {MessageArg{}, ToMessageArg(std::forward<Args>(args))...};
   ReportMessageArgs(code, severity, list + 1, sizeof...(Args));
+}
+
+// A message about a file whose table text names neither the file nor the cause: a last line
+// "「path」: reason" says both.
+std::u16string FileFailureLine(std::u16string_view path, uint32_t error);
+
+template <typename... Args>
+void ReportFileMessage(int32_t code, int32_t severity, std::u16string_view path, uint32_t error,
+                       Args&&... args) {
+  const MessageArg list[] = {MessageArg{}, ToMessageArg(std::forward<Args>(args))...};
+  ReportMessageArgs(code, severity, list + 1, sizeof...(Args), FileFailureLine(path, error));
 }
 
 // "ZELB%04d-" and the severity letter: always ten characters.

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "diag/messages.h"
+#include "platform/errors.h"
 #include "platform/message_box.h"
 
 namespace zelb {
@@ -38,7 +39,16 @@ std::u16string MessageCaption(int32_t code, int32_t severity) {
   return caption;
 }
 
+std::u16string FileFailureLine(std::u16string_view path, uint32_t error) {
+  return u"「" + std::u16string(path) + u"」: " + ErrorText(error);
+}
+
 void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count) {
+  ReportMessageArgs(code, severity, args, count, {});
+}
+
+void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count,
+                       std::u16string_view detail) {
   const MessageEntry* entry = FindMessage(code);
   if (entry == nullptr || entry->argumentCount >= 10) {
     const MessageArg unknown[] = {MessageArg{static_cast<int64_t>(code)}};
@@ -49,8 +59,13 @@ void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, s
     return;
   }
   const size_t used = count < entry->argumentCount ? count : entry->argumentCount;
-  ShowMessageBox(nullptr, FormatMessageText(entry->text, args, used),
-                 MessageCaption(code, severity), MB_OK);
+  std::u16string text = FormatMessageText(entry->text, args, used);
+  if (!detail.empty()) {
+    // The detail has a buffer of its own size, so a long name cannot push the reason out.
+    text += u'\n';
+    text += detail.substr(0, kMessageTextCapacity - 1);
+  }
+  ShowMessageBox(nullptr, text, MessageCaption(code, severity), MB_OK);
 }
 
 }  // namespace zelb

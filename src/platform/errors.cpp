@@ -30,13 +30,13 @@ std::u16string ErrorText(WinError error) {
       {ERROR_FILE_EXISTS, u"ファイルが既にあります"},
       {ERROR_DISK_FULL, u"ディスクがいっぱいです"},
       {ERROR_FILE_TOO_LARGE, u"ファイルが大きすぎます"},
+      {ERROR_BAD_FILE_TYPE, u"通常のファイルではありません"},
   };
-  std::u16string text = u"エラー";
   for (const Known& known : kKnown) {
-    if (known.code == error) text = known.text;
+    if (known.code == error) return known.text;
   }
   static constexpr char16_t kHex[] = u"0123456789abcdef";
-  text += u" (LastError:";
+  std::u16string text = u"エラー (LastError:";
   for (int shift = 28; shift >= 0; shift -= 4) text += kHex[(error >> shift) & 0xF];
   return text + u")";
 }

@@ -27,6 +27,7 @@ inline constexpr WinError ERROR_INVALID_NAME = 123;
 inline constexpr WinError ERROR_NEGATIVE_SEEK = 131;
 inline constexpr WinError ERROR_ALREADY_EXISTS = 183;
 inline constexpr WinError ERROR_FILENAME_EXCED_RANGE = 206;
+inline constexpr WinError ERROR_BAD_FILE_TYPE = 222;
 inline constexpr WinError ERROR_FILE_TOO_LARGE = 223;
 inline constexpr WinError ERROR_MORE_DATA = 234;
 inline constexpr WinError ERROR_NO_MORE_ITEMS = 259;
@@ -40,7 +41,8 @@ inline constexpr WinError ERROR_GEN_FAILURE = 31;
 WinError GetLastError();
 void SetLastError(WinError error);
 
-// What a code means, in a few words for a message line ("ディスクがいっぱいです (LastError:00000070)").
+// What a code means, in a few words for a message line ("ディスクがいっぱいです"); a code
+// without words of its own reads "エラー (LastError:0000007b)".
 std::u16string ErrorText(WinError error);
 
 // Maps an errno value to the nearest Windows code.

@@ -73,7 +73,9 @@ bool FindCaseVariant(const std::string& nativePath, std::string* found) {
 int OpenNative(const std::string& path, int flags) {
   int fd;
   do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    // Non-blocking, so that a FIFO under a file's name cannot hang the open; FileOpen refuses
+    // anything but a regular file and then clears the flag.
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -257,6 +259,13 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
     ::close(fd);
     return Fail(ERROR_ACCESS_DENIED);
   }
+  // A FIFO, a device or a socket under a log's or an index's name is no file of ours: reads
+  // would block or never end, and positions mean nothing.
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Fail(ERROR_BAD_FILE_TYPE);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   for (const PlatformFile* held : openFiles) {
     if (held->device == st.st_dev && held->inode == st.st_ino &&
         SharingConflicts(*held, effectiveAccess, share)) {

@@ -257,7 +257,7 @@ int BuildIndex(LogFile* log) {
     return -1;
   }
   if (!FileSetEnd(state->file)) {
-    ReportMessage(7, SEVERITY_ERROR);
+    ReportFileMessage(7, SEVERITY_ERROR, state->path, GetLastError());
     AbandonIndex(log);
     return -1;
   }

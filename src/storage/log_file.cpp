@@ -57,11 +57,11 @@ int ReadExactly(LogFile* log, void* buffer, uint32_t n) {
         PlatformSleep(kStorageRetryMs);
         continue;
       }
-      ReportMessage(4, SEVERITY_ERROR, error);
+      ReportFileMessage(4, SEVERITY_ERROR, log->path, error, error);
       return -1;
     }
     if (done == 0) {
-      ReportMessage(4, SEVERITY_ERROR, 0);
+      ReportFileMessage(4, SEVERITY_ERROR, log->path, ERROR_SUCCESS, 0);
       return -1;
     }
     transientFailures = 0;
@@ -77,7 +77,7 @@ int SeekTo(LogFile* log, uint64_t offset) {
     if (FileSeek(log->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) return 0;
     const WinError error = GetLastError();
     if (error != ERROR_ACCESS_DENIED || attempt >= kStorageAttempts) {
-      ReportMessage(3, SEVERITY_ERROR);
+      ReportFileMessage(3, SEVERITY_ERROR, log->path, error);
       return -1;
     }
     PlatformSleep(kStorageRetryMs);
@@ -99,7 +99,7 @@ int WriteRecordBytes(LogFile* log, const QsoRecord* record) {
   const bool written = FileWrite(log->file, record->bytes, kRecordBytes, &done);
   NoteLogWritten(log);  // the index keeps the log's size and time as this program leaves them
   if (!written || done != kRecordBytes) {
-    ReportMessage(5, SEVERITY_ERROR);
+    ReportFileMessage(5, SEVERITY_ERROR, log->path, written ? ERROR_DISK_FULL : GetLastError());
     return -1;
   }
   return 0;
@@ -142,8 +142,9 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
   for (int attempt = 1;; ++attempt) {
     if (FileSize(file, &size)) break;
     if (attempt >= kStorageAttempts) {
+      const WinError error = GetLastError();
       FileClose(file);
-      ReportMessage(6, SEVERITY_ERROR);
+      ReportFileMessage(6, SEVERITY_ERROR, path, error);
       return nullptr;
     }
     PlatformSleep(kStorageRetryMs);
@@ -155,7 +156,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
     return nullptr;
   }
   LogShapeReport shape;
-  if (CheckLogShape(file, size, &shape) != 0 || !ReportLogShape(path, shape)) {
+  if (CheckLogShape(file, path, size, &shape) != 0 || !ReportLogShape(path, shape)) {
     FileClose(file);
     return nullptr;
   }
@@ -228,7 +229,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
       const uint32_t size = (to_ - from) * kRecordBytes;
       uint32_t done = 0;
       if (!FileWrite(to, bytes + static_cast<size_t>(from) * kRecordBytes, size, &done) || done != size) {
-        ReportMessage(5, SEVERITY_ERROR);
+        ReportFileMessage(5, SEVERITY_ERROR, ShiftFilePath(FileOpenedName(log->file)), GetLastError());
         result = -1;
       }
     }
@@ -242,8 +243,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
 // The new file reaches the disk before it takes the log's name.
 int FlushTo(PlatformFile* file, const std::u16string& path) {
   if (FileFlush(file)) return 0;
-  ReportMessage(5, SEVERITY_ERROR);
-  (void)path;
+  ReportFileMessage(5, SEVERITY_ERROR, path, GetLastError());
   return -1;
 }
 

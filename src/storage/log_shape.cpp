@@ -13,15 +13,17 @@ constexpr uint32_t kScanRecords = 4096;            // about 800 KB a read
 constexpr uint32_t kLongestLineLooked = 64 * 1024;  // a longer line is reported as to the end
 
 // Reads exactly n bytes at `offset`: 0, or -1 after message 4 (a cut-short file included).
-int ReadAt(PlatformFile* file, uint64_t offset, char* bytes, uint32_t n) {
+int ReadAt(PlatformFile* file, const std::u16string& path, uint64_t offset, char* bytes, uint32_t n) {
   if (!FileSeek(file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
-    ReportMessage(3, SEVERITY_ERROR);
+    ReportFileMessage(3, SEVERITY_ERROR, path, GetLastError());
     return -1;
   }
   for (uint32_t have = 0; have < n;) {
     uint32_t done = 0;
-    if (!FileRead(file, bytes + have, n - have, &done) || done == 0) {
-      ReportMessage(4, SEVERITY_ERROR, done == 0 ? ERROR_SUCCESS : GetLastError());
+    const bool read = FileRead(file, bytes + have, n - have, &done);
+    if (!read || done == 0) {
+      const WinError error = read ? ERROR_SUCCESS : GetLastError();
+      ReportFileMessage(4, SEVERITY_ERROR, path, error, error);
       return -1;
     }
     have += done;
@@ -31,10 +33,11 @@ int ReadAt(PlatformFile* file, uint64_t offset, char* bytes, uint32_t n) {
 
 // The length of the line that starts at `start`, its LF included; with no LF in reach, the
 // bytes to the end of the file. *lfOnly tells a line ended by LF without the CR before it.
-int MeasureLine(PlatformFile* file, uint64_t start, uint64_t size, uint64_t* length, bool* lfOnly) {
+int MeasureLine(PlatformFile* file, const std::u16string& path, uint64_t start, uint64_t size,
+                uint64_t* length, bool* lfOnly) {
   const auto n = static_cast<uint32_t>(std::min<uint64_t>(size - start, kLongestLineLooked));
   std::vector<char> bytes(n);
-  if (ReadAt(file, start, bytes.data(), n) != 0) return -1;
+  if (ReadAt(file, path, start, bytes.data(), n) != 0) return -1;
   const auto lf = std::find(bytes.begin(), bytes.end(), '\n');
   if (lf == bytes.end()) {
     *length = size - start;
@@ -55,9 +58,10 @@ std::u16string Decimal(uint64_t value) {
   return text;
 }
 
-int DescribeBadLine(PlatformFile* file, uint64_t size, uint64_t row, LogShapeReport* report) {
+int DescribeBadLine(PlatformFile* file, const std::u16string& path, uint64_t size, uint64_t row,
+                    LogShapeReport* report) {
   bool lfOnly = false;
-  if (MeasureLine(file, row * kRecordBytes, size, &report->lineBytes, &lfOnly) != 0) return -1;
+  if (MeasureLine(file, path, row * kRecordBytes, size, &report->lineBytes, &lfOnly) != 0) return -1;
   report->line = static_cast<uint32_t>(row + 1);
   if (row != 0) {
     report->shape = LogShape::BadLine;
@@ -74,16 +78,16 @@ int DescribeBadLine(PlatformFile* file, uint64_t size, uint64_t row, LogShapeRep
 
 }  // namespace
 
-int CheckLogShape(PlatformFile* file, uint64_t size, LogShapeReport* report) {
+int CheckLogShape(PlatformFile* file, const std::u16string& path, uint64_t size, LogShapeReport* report) {
   *report = LogShapeReport{};
   const uint64_t records = size / kRecordBytes;
   std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(records, kScanRecords)) * kRecordBytes);
   for (uint64_t row = 0; row < records;) {
     const auto count = static_cast<uint32_t>(std::min<uint64_t>(records - row, kScanRecords));
-    if (ReadAt(file, row * kRecordBytes, block.data(), count * kRecordBytes) != 0) return -1;
+    if (ReadAt(file, path, row * kRecordBytes, block.data(), count * kRecordBytes) != 0) return -1;
     for (uint32_t i = 0; i < count; ++i, ++row) {
       if (!RecordLineIsWhole(block.data() + static_cast<size_t>(i) * kRecordBytes)) {
-        return DescribeBadLine(file, size, row, report);
+        return DescribeBadLine(file, path, size, row, report);
       }
     }
   }
@@ -91,9 +95,9 @@ int CheckLogShape(PlatformFile* file, uint64_t size, LogShapeReport* report) {
   if (trailing == 0) return 0;
   // A line that ends within the last partial record is short; no LF there is a cut-off append.
   std::vector<char> tail(trailing);
-  if (ReadAt(file, records * kRecordBytes, tail.data(), trailing) != 0) return -1;
+  if (ReadAt(file, path, records * kRecordBytes, tail.data(), trailing) != 0) return -1;
   if (std::find(tail.begin(), tail.end(), '\n') != tail.end()) {
-    return DescribeBadLine(file, size, records, report);
+    return DescribeBadLine(file, path, size, records, report);
   }
   report->shape = LogShape::TrailingBytes;
   report->trailingBytes = trailing;

@@ -47,7 +47,7 @@ bool InBuildSlab(const IndexState* state, const PageBuffer* buffer) {
 
 int SeekIndex(IndexState* state, uint64_t offset) {
   if (!FileSeek(state->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
-    ReportMessage(3, SEVERITY_ERROR);
+    ReportFileMessage(3, SEVERITY_ERROR, state->path, GetLastError());
     return -1;
   }
   return 0;
@@ -56,7 +56,7 @@ int SeekIndex(IndexState* state, uint64_t offset) {
 int WriteIndexBytes(IndexState* state, const void* bytes, uint32_t n) {
   uint32_t done = 0;
   if (!FileWrite(state->file, bytes, n, &done) || done != n) {
-    ReportMessage(5, SEVERITY_ERROR);
+    ReportFileMessage(5, SEVERITY_ERROR, state->path, GetLastError());
     return -1;
   }
   return 0;
@@ -70,7 +70,8 @@ int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n) {
   while (have < n) {
     uint32_t done = 0;
     if (!FileRead(state->file, bytes + have, n - have, &done)) {
-      ReportMessage(4, SEVERITY_ERROR, GetLastError());
+      const WinError error = GetLastError();
+      ReportFileMessage(4, SEVERITY_ERROR, state->path, error, error);
       return -1;
     }
     if (done == 0) break;
@@ -347,7 +348,7 @@ int ReadPage(LogFile* log, PageBuffer* buffer) {
   const int64_t got = ReadIndexBytes(state, buffer->data, kIndexPageBytes);
   if (got < 0) return -1;
   if (got < static_cast<int64_t>(kIndexPageBytes)) {
-    ReportMessage(4, SEVERITY_ERROR, 0);  // the file ends inside the page
+    ReportFileMessage(4, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
     return -1;
   }
   return 0;

@@ -134,6 +134,17 @@ TEST_F(FilesTest, SharingHoldsAgainstOtherProcesses) {
   EXPECT_TRUE(Open("log.txt", ACCESS_READ_WRITE, SHARE_NONE));
 }
 
+// A FIFO or a device under a file's name is refused at once, never waited on.
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(mkfifo(dir_.File("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(Open("fifo", ACCESS_READ, SHARE_READ));
+  EXPECT_EQ(GetLastError(), ERROR_BAD_FILE_TYPE);
+  EXPECT_FALSE(Open("fifo", ACCESS_READ_WRITE, SHARE_READ, FileDisposition::OpenAlways));
+  EXPECT_EQ(GetLastError(), ERROR_BAD_FILE_TYPE);
+  EXPECT_FALSE(UniqueFile(FileOpen(u"/dev/zero", ACCESS_READ, SHARE_READ_WRITE, FileDisposition::OpenExisting)));
+  EXPECT_EQ(GetLastError(), ERROR_BAD_FILE_TYPE);
+}
+
 TEST_F(FilesTest, SharingSeesTheSameFileUnderAnotherName) {
   WriteBytes(dir_.File("log.txt"), "x");
   ASSERT_EQ(symlink(dir_.File("log.txt").c_str(), dir_.File("alias.txt").c_str()), 0);

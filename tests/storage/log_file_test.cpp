@@ -182,7 +182,7 @@ TEST_F(LogFileTest, TransientReadErrorsAreRetriedWithinABound) {
   InjectFileFault(Fault(FileOp::Read, ERROR_ACCESS_DENIED, -1));
   EXPECT_EQ(GetRecord(log_, 0, &record), -1);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, u"ファイルの読み込みに失敗しました。\nLastError:00000005");
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, u"ファイルの読み込みに失敗しました。\nLastError:00000005\n「" + test::Utf16(path_) + u"」: アクセスが拒否されました");
   EXPECT_EQ(SleepCount(), static_cast<uint64_t>(kStorageAttempts - 1));
 }
 
@@ -217,7 +217,7 @@ TEST_F(LogFileTest, AFileShortenedWhileOpenFailsTheReadInsteadOfLooping) {
   EXPECT_EQ(GetRecord(log_, 2, &record), -1);
   EXPECT_EQ(GetRecord(log_, 1, &record), -1);  // 48 bytes, then the end of the file
   ASSERT_EQ(RecordedMessageBoxes().size(), 2u);
-  EXPECT_EQ(RecordedMessageBoxes()[0].text, u"ファイルの読み込みに失敗しました。\nLastError:00000000");
+  EXPECT_EQ(RecordedMessageBoxes()[0].text, u"ファイルの読み込みに失敗しました。\nLastError:00000000\n「" + test::Utf16(path_) + u"」: ファイルが途中で終わっています");
   EXPECT_EQ(GetRecord(log_, 0, &record), 0);
 }
 
