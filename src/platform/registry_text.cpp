@@ -90,10 +90,8 @@ bool ParseHexText(std::string_view s, std::u16string* out, std::string* reason) 
       ++i;
     }
   }
-  if (bytes.size() % 2 != 0) {
-    *reason = "hex(1) text must have an even number of bytes";
-    return false;
-  }
+  // An odd last byte is half a character: the text keeps its whole characters.
+  bytes.resize(bytes.size() & ~size_t{1});
   out->clear();
   for (size_t k = 0; k < bytes.size(); k += 2) {
     out->push_back(static_cast<char16_t>(bytes[k] | (bytes[k + 1] << 8)));

@@ -81,7 +81,13 @@ bool ReadName(HKEY key, const std::u16string& name, std::u16string* out) {
 void ReportRegistryProblem() {
   const RegistryProblem problem = LastRegistryProblem();
   const std::u16string where = PathFromUtf8(problem.file) + u": " + PathFromUtf8(problem.text);
-  ReportMessage(2000, SEVERITY_ERROR, problem.line, where);
+  const MessageArg args[] = {MessageArg{int64_t{problem.line}}, MessageArg{std::u16string_view(where)}};
+  ReportMessageArgs(2000, SEVERITY_ERROR, args, 2, PathFromUtf8(problem.reason));
+}
+
+// The settings file could not be made or written: where, and why.
+std::u16string SettingsFileLine(WinError error) {
+  return FileFailureLine(PathFromUtf8(RegistryFilePath()), error);
 }
 
 void ApplyFirstStartDefaults(Settings& s) {
@@ -121,19 +127,21 @@ class ValueWriter {
 };
 
 bool OpenForSaving(KeyHolder* holder) {
-  if (RegCreateKey(kSettingsKey, &holder->key) != ERROR_SUCCESS) {
+  const WinError created = RegCreateKey(kSettingsKey, &holder->key);
+  if (created != ERROR_SUCCESS) {
     holder->key = nullptr;
     if (LastRegistryProblem().line > 0) ReportRegistryProblem();
-    else ReportMessage(66, SEVERITY_ERROR);
+    else ReportMessageArgs(66, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(created));
     return false;
   }
   return true;
 }
 
-// Closing writes the registry file; a failure there loses the values just set.
-int FinishSave(KeyHolder* holder, const std::u16string& lastName) {
-  if (holder->Close() != ERROR_SUCCESS) {
-    ReportMessage(67, SEVERITY_ERROR, lastName);
+// Closing writes the registry file: what fails there is the file, not a value.
+int FinishSave(KeyHolder* holder) {
+  const WinError closed = holder->Close();
+  if (closed != ERROR_SUCCESS) {
+    ReportMessageArgs(5, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(closed));
     return -1;
   }
   return 0;
@@ -200,7 +208,8 @@ int LoadSettings() {
     holder.key = nullptr;
     ApplyFirstStartDefaults(s);
     ApplyStorageOptions(s);
-    SaveLayout();
+    // One message for a settings folder that cannot be written, not one per save.
+    if (SaveLayout() != 0) return -1;
     return SaveSettings();
   }
   const HKEY key = holder.key;
@@ -288,7 +297,7 @@ int SaveSettings() {
                   write.Dword(u"DefPage", s.DefPage) &&
                   write.Dword(u"RowCache", static_cast<uint32_t>(s.RowCache));
   if (!ok) return -1;
-  return FinishSave(&holder, u"RowCache");
+  return FinishSave(&holder);
 }
 
 int SaveLayout() {
@@ -315,7 +324,7 @@ int SaveLayout() {
   for (int i = 0; i < kQthColumnCount; ++i) {
     if (!write.Dword(Numbered(u"QTHiw", i + 1), s.QTHiw[i])) return -1;
   }
-  return FinishSave(&holder, Numbered(u"QTHiw", kQthColumnCount));
+  return FinishSave(&holder);
 }
 
 }  // namespace zelb

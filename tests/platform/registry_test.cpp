@@ -184,12 +184,14 @@ TEST_F(RegistryTest, ToleratesWhatEditorsAndWindowsWrite) {
              "\"Version\"=DWORD:0000010A\r\n"
              "  \"BakFile\"=\"/data/BACKUP.TXT\"  \r\n"
              "@=\"default\"\r\n"
-             "\"Hex\"=hex(1):41,00,\\\r\n  42,00\r\n");
+             "\"Hex\"=hex(1):41,00,\\\r\n  42,00\r\n"
+             "\"Odd\"=hex(1):41,00,42\r\n");  // half a character at the end
   Key k(kSettings);
   EXPECT_EQ(k.Dword(u"Version"), 0x10Au);
   EXPECT_EQ(k.Text(u"BakFile"), u"/data/BACKUP.TXT");
   EXPECT_EQ(k.Text(u""), u"default");
   EXPECT_EQ(k.Text(u"Hex"), u"AB");
+  EXPECT_EQ(k.Text(u"Odd"), u"A");
 }
 
 TEST_F(RegistryTest, DamagedFileStopsEveryCallAndIsNeverWrittenOver) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/message_box.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "storage/log_file.h"
 #include "storage/log_fixture.h"
@@ -257,7 +258,35 @@ TEST_F(SettingsTest, SavesStopAtTheFirstValueThatCannotBeWritten) {
   ClearRecordedMessageBoxes();
   InjectRegistryFault(RegOp::Create, ERROR_ACCESS_DENIED);
   EXPECT_EQ(SaveLayout(), -1);
-  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0066-E レジストリ作成に失敗しました"});
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0066-E レジストリ作成に失敗しました\n「" +
+                                                    test::Utf16(RegistryFilePath()) + u"」: アクセスが拒否されました"});
+}
+
+// A settings folder that cannot be made stops the first start with one message that says
+// which file and why; a write that fails at the close is the file's failure, not a value's.
+TEST_F(SettingsTest, SettingsThatCannotBeWrittenAreReportedByFileAndReason) {
+  test::TempDir dir;
+  test::WriteBytes(dir.File("plain"), "a file where the folder should be");
+  const std::string saved = RegistryFilePath();
+  SetRegistryFilePath(dir.File("plain") + "/zelbce/registry.reg");
+  EXPECT_EQ(LoadSettings(), -1);
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, u"ZELB0066-E");
+  EXPECT_NE(RecordedMessageBoxes()[0].text.find(test::Utf16(dir.File("plain")) + u"/zelbce/registry.reg」: "),
+            std::u16string::npos);
+  SetRegistryFilePath(saved);
+
+  ClearRecordedMessageBoxes();
+  ResetSettingsForTests();
+  FirstStart();
+  ASSERT_EQ(LoadSettings(), 0);
+  ClearRecordedMessageBoxes();
+  InjectFileFault({.op = FileOp::Write, .error = ERROR_DISK_FULL, .count = -1, .pathPart = u"registry"});
+  GetSettings().WinFlag ^= 1;
+  EXPECT_EQ(SaveSettings(), -1);
+  ClearFileFaults();
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0005-E ファイルの書き込みに失敗しました\n「" +
+                                                    test::Utf16(RegistryFilePath()) + u"」: ディスクがいっぱいです"});
 }
 
 TEST_F(SettingsTest, AMangledRegistryFileIsReportedAndKept) {
@@ -276,6 +305,7 @@ TEST_F(SettingsTest, AMangledRegistryFileIsReportedAndKept) {
   EXPECT_EQ(box.caption, u"ZELB2000-E");
   EXPECT_NE(box.text.find(u"Line:" + test::Utf16(std::to_string(line))), std::u16string::npos);
   EXPECT_NE(box.text.find(u"registry.reg"), std::u16string::npos);
+  EXPECT_NE(box.text.find(u"\na dword needs exactly 8 hexadecimal digits"), std::u16string::npos) << test::Utf8(box.text);
   EXPECT_EQ(SaveLayout(), -1);
   EXPECT_EQ(test::ReadBytes(RegistryFilePath()), bytes);
 }
