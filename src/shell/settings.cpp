@@ -67,7 +67,12 @@ bool ReadName(HKEY key, const std::u16string& name, std::u16string* out) {
   uint32_t bytes = static_cast<uint32_t>(kMaxNameChars * sizeof(char16_t));
   out->clear();
   const WinError error = RegQueryString(key, name, buffer, &bytes);
-  if (error == ERROR_MORE_DATA) return true;  // longer than any name we keep: not set
+  if (error == ERROR_MORE_DATA) {
+    // Longer than any name we keep: not set, and the user hears why the file is not used.
+    const MessageArg args[] = {MessageArg{std::u16string_view(name)}};
+    ReportMessageArgs(68, SEVERITY_ERROR, args, 1, u"255文字より長い名前は使えません");
+    return true;
+  }
   if (error != ERROR_SUCCESS) return false;
   const size_t length = bytes / sizeof(char16_t);
   if (length == 0 || buffer[0] == u' ') return true;

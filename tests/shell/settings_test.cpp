@@ -223,9 +223,12 @@ TEST_F(SettingsTest, LongNamesSurviveAndOverlongOnesAreNotSet) {
   ASSERT_EQ(longest.size(), 255u);
   SetText(u"DefFile", longest);
   SetText(u"Contest", std::u16string(256, u'c'));
+  ClearRecordedMessageBoxes();
   ASSERT_EQ(LoadSettings(), 0);
   EXPECT_EQ(GetSettings().DefFile, longest);
   EXPECT_TRUE(GetSettings().Contest.empty());
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{
+                            u"ZELB0068-E レジストリからの読み込みに失敗しました Key:Contest\n255文字より長い名前は使えません"});
   ASSERT_EQ(SaveSettings(), 0);
   EXPECT_EQ(Text(u"DefFile"), longest);
 }
