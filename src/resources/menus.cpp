@@ -58,6 +58,10 @@ const std::vector<Accelerator>& MainAccelerators() {
       {MOD_CONTROL, 'A', IDM_SHOW_BASE_LIST}, {MOD_CONTROL, 'F', IDM_CALL_SEARCH},
       {MOD_CONTROL, 'L', IDM_NEXT_LIST},      {MOD_CONTROL, 'W', IDM_SHOW_STOCKED},
       {MOD_ALT, 'P', IDM_INDEX_INFO},         {MOD_ALT, 'X', IDM_EXIT},
+      // For terminals that cannot send Ctrl+digits. Only here, in the main loop: a dialog
+      // with buttons of its own on Alt+digits (the QTH list) gets them first.
+      {MOD_ALT, '0', IDM_ENTRY_CONTEST},     {MOD_ALT, '1', IDM_ENTRY_1},
+      {MOD_ALT, '2', IDM_ENTRY_2},           {MOD_ALT, '3', IDM_ENTRY_3},
   };
   return table;
 }

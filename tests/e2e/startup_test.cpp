@@ -120,6 +120,15 @@ TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
     session->Keys("Enter");
     ASSERT_TRUE(session->WaitForGone("まだ使えません")) << session->Screen();
   }
+  // Inside a dialog Alt+digits stay Alt+digits, for the dialog's own buttons: the fallback
+  // belongs to the main window.
+  session->Keys("M-p");
+  ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
+  session->Keys("M-1");
+  session->Keys("M-0");
+  usleep(300000);
+  EXPECT_EQ(session->Screen().find("まだ使えません"), std::string::npos) << session->Screen();
+  EXPECT_NE(session->Screen().find("Index情報"), std::string::npos) << session->Screen();
 }
 
 }  // namespace

@@ -152,8 +152,6 @@ void InjectKeyEvent(const TermEvent& event) {
   else if (ch >= U'0' && ch <= U'9') vk = static_cast<uint32_t>(ch);
   else if (ch == U' ') vk = VK_SPACE;
   if (vk == 0) return;
-  // Terminals that cannot send Ctrl+digit deliver Alt+0 to Alt+3 instead; nothing else uses them.
-  if ((mods & MOD_ALT) && !(mods & MOD_CONTROL) && vk >= '0' && vk <= '3') mods = (mods & ~MOD_ALT) | MOD_CONTROL;
   InjectKey(vk, mods);
 }
 
