@@ -60,6 +60,17 @@ void SetCells(HWND window, int item, const QsoRecord& record, int shownNumber) {
   }
 }
 
+// Another program (a copy, an editor, a truncate) may have shortened or lengthened the log
+// since it was opened: a refresh lists the whole records the file holds now, so a list that
+// stopped on a failed read starts again on rows that exist.
+void CountRecordsAgain(LogFile* log) {
+  if (log->file == nullptr) return;
+  LockGuard guard(log->lock);
+  uint64_t size = 0;
+  if (!FileSize(log->file, &size)) return;  // keep the count we have; the next read tells
+  log->recordCount = static_cast<uint32_t>(std::min<uint64_t>(size / kRecordBytes, UINT32_MAX));
+}
+
 void CopyText(const std::u16string& text, char16_t* buffer, int capacity) {
   if (buffer == nullptr || capacity <= 0) return;
   const size_t count = std::min(text.size(), static_cast<size_t>(capacity - 1));
@@ -73,12 +84,14 @@ void AnswerDisplayInfo(LogList* list, ListViewDisplayInfo* info) {
   const uint32_t row = RowOfItem(*list, info->item);
   const bool have = static_cast<int32_t>(row) == list->cachedRow;
   if (!have && !list->readFailed) {
+    // A failing read reports in a message box whose loop repaints this list, which asks
+    // again: the list counts as failed before the read, so that it is reported once and
+    // nothing more is read until the list is refreshed.
+    list->readFailed = true;
+    list->cachedRow = -1;
     if (GetRecord(list->log, row, &list->record) == 0) {
       list->cachedRow = static_cast<int32_t>(row);
-    } else {
-      // One message for a failing card, not one per cell of every repaint.
-      list->readFailed = true;
-      list->cachedRow = -1;
+      list->readFailed = false;
     }
   }
   const bool valid = list->cachedRow == static_cast<int32_t>(row);
@@ -263,6 +276,7 @@ void RefreshLogList(LogList* list) {
   if (list == nullptr) return;
   list->cachedRow = -1;
   list->readFailed = false;
+  if ((list->id & LV_OWNER_DATA) && list->log != nullptr) CountRecordsAgain(list->log);
   SetItemCountFromLog(list);
 }
 
