@@ -1,4 +1,5 @@
 // zelbce: the logbook, in the terminal it is started from.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -18,5 +19,11 @@ int main() {
   zelb::SetInteractiveDialogs(true);
   const int code = zelb::RunProgram();
   zelb::DetachTerminal();
+  // Ended by Ctrl+C, kill or a closed terminal: the exit is done, and the shell (or a script)
+  // learns of the signal as it would of any program that died of it.
+  if (const int sig = zelb::TerminalEndSignal()) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+  }
   return code;
 }
