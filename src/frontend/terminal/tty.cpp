@@ -382,9 +382,9 @@ int TtyWrite(const Tty& tty, std::string_view bytes) {
 int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized) {
   resized = false;
   auto drainWake = [&] {
+    // The bytes only wake the poll; the flags the handlers set say why.
     char sink[64];
-    while (g_restore.wakeRead >= 0 && read(g_restore.wakeRead, sink, sizeof sink) > 0) {
-    }
+    while (g_restore.wakeRead >= 0 && read(g_restore.wakeRead, sink, sizeof sink) > 0) continue;
     if (g_restore.resizePending != 0) {
       g_restore.resizePending = 0;
       resized = true;
