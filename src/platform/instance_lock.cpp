@@ -13,6 +13,8 @@ namespace zelb {
 namespace {
 
 int g_lockFd = -1;
+bool g_holdNotes = false;
+std::string g_heldNotes;
 
 std::string LockPath() {
   const std::string registry = RegistryFilePath();
@@ -51,6 +53,20 @@ void ReleaseInstanceLock() {
   g_lockFd = -1;
 }
 
-void WriteStartupNote(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void WriteStartupNote(const std::string& text) {
+  if (g_holdNotes) {
+    g_heldNotes += text + "\n";
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void HoldStartupNotes() { g_holdNotes = true; }
+
+void ReleaseStartupNotes() {
+  g_holdNotes = false;
+  std::fputs(g_heldNotes.c_str(), stderr);
+  g_heldNotes.clear();
+}
 
 }  // namespace zelb

@@ -8,7 +8,11 @@ namespace zelb {
 // True when this process now holds the lock; false with a description of the holder otherwise.
 bool AcquireInstanceLock(std::string* holder);
 void ReleaseInstanceLock();
-// A line for the user on standard error (start-up problems that come before any window).
+// A line for the user on standard error (why a start ended). While notes are held (the
+// terminal shows the program's own screen, which is wiped when it leaves) they are kept, and
+// written when released.
 void WriteStartupNote(const std::string& text);
+void HoldStartupNotes();
+void ReleaseStartupNotes();
 
 }  // namespace zelb

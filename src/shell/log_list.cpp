@@ -74,14 +74,14 @@ void AnswerDisplayInfo(LogList* list, ListViewDisplayInfo* info) {
   const bool have = static_cast<int32_t>(row) == list->cachedRow;
   // A row the log no longer has (it was opened anew, shorter) is not asked for.
   if (!have && !list->readFailed && row < list->log->recordCount) {
-    // One message for a failing card, not one per cell of every repaint: the box the failed
-    // read shows repaints this list, which must not read again from inside it.
+    // A failing read reports in a message box whose loop repaints this list, which asks
+    // again: the list counts as failed before the read, so that it is reported once and
+    // nothing more is read until the list is refreshed.
     list->readFailed = true;
+    list->cachedRow = -1;
     if (GetRecord(list->log, row, &list->record) == 0) {
       list->cachedRow = static_cast<int32_t>(row);
       list->readFailed = false;
-    } else {
-      list->cachedRow = -1;
     }
   }
   const bool valid = list->cachedRow == static_cast<int32_t>(row);
@@ -266,6 +266,7 @@ void RefreshLogList(LogList* list) {
   if (list == nullptr) return;
   list->cachedRow = -1;
   list->readFailed = false;
+  if ((list->id & LV_OWNER_DATA) && list->log != nullptr) RecountRecords(list->log);
   SetItemCountFromLog(list);
 }
 

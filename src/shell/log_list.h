@@ -26,7 +26,7 @@ struct LogList {
   LogFile* log = nullptr;   // the history list's is the base log, where its rows come from
   int32_t cachedRow = -1;   // row of the record in `record`; -1 = none
   QsoRecord record{};
-  bool readFailed = false;  // a display read failed: no more reads (and boxes) until a refresh
+  bool readFailed = false;  // a display read failed or is under way: no more reads until a refresh
 };
 
 int CreateLogList(HWND parent, uint32_t id, LogFile* log);

@@ -8,11 +8,21 @@ inline constexpr const char16_t* kMainWindowClass = u"ZELB";
 inline constexpr const char16_t* kMainWindowTitle = u"ZelbCE";
 inline constexpr int IDC_COMMAND_BAR = 1;
 
+// The program's exit statuses (the README's table): a start that ends early is a failure to a
+// shell or a script, each cause with its own number.
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitSecondInstance = 1;  // another program runs on these settings
+inline constexpr int kExitNoTerminal = 2;      // standard input and output are no usable terminal
+inline constexpr int kExitSettings = 3;        // the settings could not be loaded
+inline constexpr int kExitNoMainWindow = 4;
+inline constexpr int kExitNoLists = 5;         // the base log's lists could not be created
+
 HWND MainWindow();
 void PlaceMainWindow();
 // Start-up in its order, the message loop, and the exit: returns the program's exit code.
 int RunProgram();
-// Start-up alone: -1 when the program is ready for its message loop, else the exit code.
+// Start-up alone: -1 when the program is ready for its message loop, else the exit status
+// (one of kExit...), with a note on standard error saying why.
 int StartProgram();
 // What follows the loop: the main window's end (exit sequence) and the instance lock.
 void EndProgram();

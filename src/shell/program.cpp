@@ -24,7 +24,7 @@ int RefuseSecondInstance() {
   std::string holder;
   if (AcquireInstanceLock(&holder)) return 0;
   WriteStartupNote("zelbce: another zelbce is already running on these settings (" + holder +
-                   "); \"WinFlag\" bit 0x800 allows a second one.");
+                   "). Bit 0x800 of \"WinFlag\" (二重起動抑止) refuses a second one; with it cleared, two may run.");
   return -1;
 }
 
@@ -44,14 +44,24 @@ int CreateBaseLogLists() {
 int StartProgram() {
   RegisterControlClasses();
   RegisterProgramDialogs();
-  if (LoadSettings() != 0) return 0;
+  if (LoadSettings() != 0) {
+    WriteStartupNote("zelbce: the settings in " + RegistryFilePath() +
+                     " could not be loaded (the message before said why).");
+    return kExitSettings;
+  }
   Settings& s = GetSettings();
   if (s.DbgFlag != 0) ReportMessage(8001, SEVERITY_INFO, s.DbgFlag);
-  if ((s.WinFlag & WF_SINGLE_INSTANCE) && RefuseSecondInstance() != 0) return 1;
-  if (CreateMainWindow() != 0) return 0;
+  if ((s.WinFlag & WF_SINGLE_INSTANCE) && RefuseSecondInstance() != 0) return kExitSecondInstance;
+  if (CreateMainWindow() != 0) {
+    WriteStartupNote("zelbce: the main window could not be created.");
+    return kExitNoMainWindow;
+  }
   InstallProgressWindow(MainWindow());
   if ((s.WinFlag & WF_USE_INDEX) && s.BaseLog != nullptr) OpenIndex(s.BaseLog, INDEX_OPEN);
-  if (CreateBaseLogLists() != 0) return 0;
+  if (CreateBaseLogLists() != 0) {
+    WriteStartupNote("zelbce: the lists of the base log could not be created.");
+    return kExitNoLists;
+  }
   return -1;
 }
 

@@ -266,6 +266,20 @@ std::u16string ShiftFilePath(const std::u16string& logPath) {
   return logPath.substr(0, nameStart) + u"." + logPath.substr(nameStart) + u".shift";
 }
 
+void RecountRecords(LogFile* log) {
+  if (!IsOpen(log)) return;
+  LockGuard guard(log->lock);
+  uint64_t size = 0;
+  if (!FileSize(log->file, &size)) return;  // keep the count we have; the next read tells
+  const auto records = static_cast<uint32_t>(std::min<uint64_t>(size / kRecordBytes, UINT32_MAX - 1));
+  if (records == log->recordCount) return;
+  log->recordCount = records;
+  log->searchCursor = std::min(log->searchCursor, records);
+  // Cached copies of rows the file changed under us are not to be trusted.
+  FreeRowCache(log);
+  StartRowCache(log);
+}
+
 int CheckLogWritable(LogFile* log) {
   if (!IsOpen(log)) return -1;
   if (!FileIsStillAtItsPath(log->file)) {

@@ -54,6 +54,10 @@ int MarkRecord(LogFile* log, uint32_t row, char mark);
 // Removes a row for good: the rest of the log is written to a new file beside it, which then
 // takes the log's name, so a crash leaves either the old log or the new one, whole.
 int DeleteRecord(LogFile* log, uint32_t row);
+// Another program (a copy, an editor, a truncate) may have shortened or lengthened the log
+// since it was opened: takes the number of whole records the file holds now, so that a list
+// that stopped on a failed read starts again on rows that exist.
+void RecountRecords(LogFile* log);
 // The new file a physical delete writes before it takes the log's name.
 std::u16string ShiftFilePath(const std::u16string& logPath);
 // Before a write: 0 when the log may be written. -1 after a message when it is out of shape,

@@ -63,6 +63,14 @@ inline std::unique_ptr<TmuxSession> StartZelbce(const std::string& home, const s
                                        std::vector<std::string>{"ZELBCE_HOME=" + home});
 }
 
+// The same in a terminal that stays open after the program, to see what it left of the
+// terminal's modes and screen.
+inline std::unique_ptr<TmuxSession> StartInLastingTerminal(const std::string& home,
+                                                           const std::string& program = ZELBCE_PATH) {
+  return std::make_unique<TmuxSession>(program, kColumns, kRows, std::vector<std::string>{"ZELBCE_HOME=" + home},
+                                       true);
+}
+
 // A lone Escape must stand apart from the next key, or it is read as Alt with that key.
 inline void PressEscape(TmuxSession& session) {
   session.Keys("Escape");

@@ -53,23 +53,53 @@ TEST(EndToEnd, ABaseLogThatCannotBeOpenedGivesMessage2AndNoList) {
   EXPECT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
 }
 
-TEST(EndToEnd, ASecondProgramOnTheSameSettingsEndsWithOneAndSaysWhy) {
-  DemoHome home;
-  auto first = StartZelbce(home.path());
-  ASSERT_TRUE(first->WaitFor("3000")) << first->Screen();
-  const std::string errors = home.File("second.err");
-  auto second = StartZelbce(home.path(), " 2>" + test::ShellQuote(errors));
-  // The log is the first program's: the second may not open it for writing.
-  ASSERT_TRUE(second->WaitFor("LastError:00000020")) << second->Screen();
-  EXPECT_TRUE(second->WaitFor("BACKUP.TXT")) << second->Screen();
-  second->Keys("Enter");
-  int status = -1;
-  ASSERT_TRUE(test::WaitForEnd(*second, &status)) << second->Screen();
-  EXPECT_EQ(status, 1);
-  EXPECT_NE(test::ReadBytes(errors).find("already running"), std::string::npos) << test::ReadBytes(errors);
-  // The first one is untouched.
-  EXPECT_FALSE(first->Ended(&status));
-  EXPECT_TRUE(first->WaitFor("3000")) << first->Screen();
+// A start that ends early says why on the screen the user is back on, after the program's own
+// screen is gone, and ends with a status of its own (the README's table).
+TEST(EndToEnd, AStartThatEndsEarlySaysWhyAfterTheTerminalIsBackAndFails) {
+  enum class Cause { SecondInstance, BrokenSettings, NoTerminal };
+  struct Case {
+    const char* what;
+    Cause cause;
+    int status;
+    const char* note;
+  };
+  const Case cases[] = {
+      {"second instance", Cause::SecondInstance, 1, "already running on these settings"},
+      {"settings that cannot be read", Cause::BrokenSettings, 3, "could not be loaded"},
+      {"no terminal", Cause::NoTerminal, 2, "must be a terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DemoHome home;
+    std::unique_ptr<test::TmuxSession> first;
+    if (c.cause == Cause::SecondInstance) {
+      first = StartZelbce(home.path());
+      ASSERT_TRUE(first->WaitFor("3000")) << first->Screen();
+    }
+    if (c.cause == Cause::BrokenSettings) {
+      test::WriteBytes(home.File("registry.reg"), "[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE]\n\"WinFlag\"=dword:zz\n");
+    }
+    const std::string program = std::string(ZELBCE_PATH) + (c.cause == Cause::NoTerminal ? " </dev/null" : "");
+    auto session = test::StartInLastingTerminal(home.path(), program);
+    if (c.cause == Cause::BrokenSettings) {
+      ASSERT_TRUE(session->WaitFor("ZELB2000-E")) << session->Screen();
+      session->Keys("Enter");
+    }
+    if (c.cause == Cause::SecondInstance) {
+      // The log is the first program's: the second may not open it for writing.
+      ASSERT_TRUE(session->WaitFor("LastError:00000020")) << session->Screen();
+      session->Keys("Enter");
+    }
+    int status = -1;
+    ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+    EXPECT_EQ(status, c.status);
+    EXPECT_TRUE(session->WaitFor(c.note)) << session->Screen();
+    if (c.cause == Cause::SecondInstance) {
+      EXPECT_TRUE(session->WaitFor("Bit 0x800 of \"WinFlag\"")) << session->Screen();
+      EXPECT_FALSE(first->Ended(&status));  // the first one is untouched
+      EXPECT_TRUE(first->WaitFor("3000")) << first->Screen();
+    }
+  }
 }
 
 TEST(EndToEnd, AltXWritesTheChangedColumnWidthToTheRegistry) {

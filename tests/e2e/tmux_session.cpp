@@ -1,10 +1,13 @@
 #include "e2e/tmux_session.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -31,7 +34,7 @@ std::string RunCommand(const std::string& command) {
 }
 
 TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
-                         const std::vector<std::string>& environment) {
+                         const std::vector<std::string>& environment, bool keepTerminal) {
   static int counter = 0;
   name_ = "zelb" + std::to_string(getpid()) + "_" + std::to_string(++counter);
   socket_ = "zelbtest" + std::to_string(getpid());
@@ -56,7 +59,7 @@ TmuxSession::TmuxSession(const std::string& command, int columns, int rows,
   const std::string start = "tmux -L " + socket_ + " -f " + ShellQuote(config) + " new-session -d -s " + name_ +
                             " -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
                             ShellQuote("env TERM=xterm-256color LANG=C.UTF-8 " + env + command + "; echo $? >" +
-                                       ShellQuote(statusFile_));
+                                       ShellQuote(statusFile_) + (keepTerminal ? "; sleep 600" : ""));
   const int status = std::system(start.c_str());
   std::remove(config.c_str());
   if (status != 0) throw std::runtime_error("tmux would not start");
@@ -116,6 +119,45 @@ bool TmuxSession::Ended(int* status) const {
   if (got == 0 || text[got - 1] != '\n') return false;
   *status = std::atoi(text.data());
   return true;
+}
+
+int TmuxSession::ProgramPid() const {
+  const int shell = std::atoi(RunCommand("tmux -L " + socket_ + " display -p -t " + name_ + " '#{pane_pid}'").c_str());
+  if (shell <= 0) return -1;
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return -1;
+  int found = -1;
+  while (dirent* entry = readdir(proc)) {
+    const int pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    // /proc/PID/stat: "pid (name) state ppid ..."; the name may hold spaces and parentheses.
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(text.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    rest >> state >> parent;
+    if (parent == shell) {
+      found = pid;
+      break;
+    }
+  }
+  closedir(proc);
+  return found;
+}
+
+std::string TmuxSession::Modes() const {
+  std::string modes = RunCommand("tmux -L " + socket_ + " display -p -t " + name_ +
+                                 " 'alternate=#{alternate_on} cursor=#{cursor_flag} mouse=#{mouse_any_flag}"
+                                 " sgr-mouse=#{mouse_sgr_flag}'");
+  while (!modes.empty() && modes.back() == '\n') modes.pop_back();
+  return modes;
+}
+
+void TmuxSession::Close() {
+  std::system(("tmux -L " + socket_ + " kill-session -t " + name_ + " 2>/dev/null").c_str());
 }
 
 }  // namespace zelb::test

@@ -10,7 +10,10 @@ namespace zelb::test {
 class TmuxSession {
  public:
   // Starts `command` (run by sh) in a new session of the given size, with extra environment.
-  TmuxSession(const std::string& command, int columns, int rows, const std::vector<std::string>& environment);
+  // With keepTerminal the pane's shell outlives the command, so that the terminal's modes can
+  // still be read afterwards (tmux shows a dead pane's cursor as hidden).
+  TmuxSession(const std::string& command, int columns, int rows, const std::vector<std::string>& environment,
+              bool keepTerminal = false);
   ~TmuxSession();
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
@@ -29,6 +32,13 @@ class TmuxSession {
   bool WaitForGone(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Whether the program in the pane has ended, and its exit status.
   bool Ended(int* status) const;
+  // The process id of the program the pane runs (the shell's child), or -1.
+  int ProgramPid() const;
+  // The terminal modes a program may leave behind, as tmux keeps them for the pane:
+  // "alternate=1 cursor=0 mouse=1 sgr-mouse=1" while zelbce runs.
+  std::string Modes() const;
+  // Closes the terminal, as a user closing its window does: the program gets a hang-up.
+  void Close();
   const std::string& name() const { return name_; }
 
  private:

@@ -189,58 +189,114 @@ TEST(Tty, RefusesWhatIsNoTerminal) {
   close(fds[1]);
 }
 
-// The child takes over the terminal and then dies; the terminal must come back in any case.
-TEST_F(TtyTest, TerminalIsRestoredWhenTheProgramDiesOfASignal) {
-  enum class Death { Kill, Abort, Fault };
+// Deep enough to overflow any stack; the frame and the use after the call keep the compiler
+// from turning it into a loop.
+int Overflow(volatile int* depth) {
+  volatile char frame[512];
+  frame[0] = static_cast<char>(*depth);
+  *depth = *depth + 1;
+  if (*depth < 0) return frame[0];
+  return Overflow(depth) + frame[0];
+}
+
+// The child takes over the terminal and then ends by a signal; the terminal must come back in
+// any case. Ctrl+C, SIGTERM and a hang-up only ask: the child sees the request in its read,
+// ends as a program does (closing the terminal), then dies of the same signal. Ctrl+C pressed
+// again while a busy child has not looked yet ends it at once.
+TEST_F(TtyTest, TerminalIsRestoredWhenTheProgramEndsByASignal) {
+  enum class Death { Request, RequestTwice, Kill, Abort, Fault, Overflow };
   struct Case {
     const char* what;
     Death death;
     int sig;
   };
   const Case kCases[] = {
-      {"Ctrl+C", Death::Kill, SIGINT},  {"SIGTERM", Death::Kill, SIGTERM},
-      {"hang-up", Death::Kill, SIGHUP}, {"abort", Death::Abort, SIGABRT},
+      {"Ctrl+C", Death::Request, SIGINT},
+      {"SIGTERM", Death::Request, SIGTERM},
+      {"hang-up", Death::Request, SIGHUP},
+      {"Ctrl+C twice while busy", Death::RequestTwice, SIGINT},
+      {"SIGQUIT", Death::Kill, SIGQUIT},
+      {"abort", Death::Abort, SIGABRT},
       {"segmentation fault", Death::Fault, SIGSEGV},
+      {"stack overflow", Death::Overflow, SIGSEGV},
   };
   TtyOptions options = NoProbe();
   for (const Case& c : kCases) {
+    const bool crash = c.death == Death::Fault || c.death == Death::Overflow;
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
-      if (c.death == Death::Fault) {
+      if (crash) {
         // A sanitizer reports the fault on stderr; that report is expected here.
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 2);
       }
       Tty mine;
       if (TtyOpen(mine, slave, slave, options) != 0) _exit(3);
-      if (c.death == Death::Abort) std::abort();
-      if (c.death == Death::Fault) {
-        volatile std::uintptr_t address = 8;  // out of the compiler's sight: a real fault
-        *reinterpret_cast<volatile int*>(address) = 1;
+      switch (c.death) {
+        case Death::Request: {
+          std::string bytes;
+          bool resized = false;
+          while (TtyEndRequest() == 0) {
+            if (TtyRead(mine, -1, bytes, resized) != 0) _exit(4);
+          }
+          TtyWrite(mine, "<ending>");
+          TtyClose(mine);
+          signal(TtyEndRequest(), SIG_DFL);
+          raise(TtyEndRequest());
+          _exit(5);
+        }
+        case Death::RequestTwice:
+          while (TtyEndRequest() == 0) pause();
+          TtyWrite(mine, "<noted>");
+          for (;;) pause();
+        case Death::Abort: std::abort();
+        case Death::Fault: {
+          volatile std::uintptr_t address = 8;  // out of the compiler's sight: a real fault
+          *reinterpret_cast<volatile int*>(address) = 1;
+          break;
+        }
+        case Death::Overflow: {
+          volatile int depth = 0;
+          Overflow(&depth);
+          break;
+        }
+        case Death::Kill: break;
       }
       for (;;) pause();
     }
     std::string out;
-    for (int tries = 0; out.find("\x1b[>4;2m") == std::string::npos; ++tries) {
-      ASSERT_LT(tries, 200) << c.what << ": the child never took the terminal";
-      out += Output(10);
+    auto waitFor = [&](const std::string& text) {
+      for (int tries = 0; out.find(text) == std::string::npos; ++tries) {
+        if (tries >= 200) return false;
+        out += Output(10);
+      }
+      return true;
+    };
+    ASSERT_TRUE(waitFor("\x1b[>4;2m")) << c.what << ": the child never took the terminal";
+    if (c.death == Death::Request || c.death == Death::RequestTwice || c.death == Death::Kill) kill(child, c.sig);
+    if (c.death == Death::RequestTwice) {
+      ASSERT_TRUE(waitFor("<noted>")) << c.what;
+      kill(child, c.sig);
     }
-    if (c.death == Death::Kill) kill(child, c.sig);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    if (c.death == Death::Fault) {
+    if (crash) {
       // A sanitizer's own handler may report the fault and exit instead of dying of it.
       EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
     } else {
-      ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.what << " status " << status;
       EXPECT_EQ(WTERMSIG(status), c.sig) << c.what;
     }
     ExpectOriginalModes();
     out += Output();
-    EXPECT_NE(out.find(TtyRestoreSequence(options, false)), std::string::npos) << c.what;
+    const size_t restored = out.find(TtyRestoreSequence(options, false));
+    EXPECT_NE(restored, std::string::npos) << c.what;
+    if (c.death == Death::Request) {
+      EXPECT_LT(out.find("<ending>"), restored) << c.what;  // the program's own end came first
+    }
   }
 }
 

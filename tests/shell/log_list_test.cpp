@@ -100,6 +100,41 @@ TEST_F(ShellTest, AFailingReadReportsOnceUntilTheListIsRefreshed) {
   EXPECT_EQ(test::MessageCodes().size(), 1u);
 }
 
+// A box's own loop repaints the list under it, which asks for the failing row again: the
+// failure is still reported once. A log that shrank or grew meanwhile is counted anew at the
+// next refresh.
+TEST_F(ShellTest, AReadFailingWhileTheBoxRepaintsIsReportedOnceAndARefreshCountsTheLogAgain) {
+  Start(TenCalls());
+  std::vector<std::string> captions;
+  SetMessageBoxPresenter([&](Window*, const std::u16string&, const std::u16string& caption, uint32_t) {
+    captions.push_back(test::Utf8(caption));
+    if (captions.size() < 5) Screen();  // as the box's loop does; more boxes mean it went round
+    return IDOK;
+  });
+  const std::string all = test::ReadBytes(logPath_);
+  test::WriteBytes(logPath_, all.substr(0, 9 * kRecordBytes));  // the last record gone
+  const std::string screen = Screen();
+  EXPECT_EQ(captions, std::vector<std::string>{"ZELB0004-E"}) << screen;
+  EXPECT_EQ(Cell(LIST_BASE, 0, COL_CALL), "");  // nothing is read until the refresh
+  EXPECT_EQ(captions.size(), 1u);
+
+  struct Case {
+    size_t records;
+    int lastItem;
+    const char* lastCall;
+  };
+  const Case cases[] = {{9, 8, "JA1AIA"}, {10, 9, "JA1AJA"}, {9, 8, "JA1AIA"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.records);
+    test::WriteBytes(logPath_, all.substr(0, c.records * kRecordBytes));
+    RefreshLogListById(LIST_BASE);
+    EXPECT_EQ(test::ItemCount(LIST_BASE), c.lastItem + 1);
+    EXPECT_EQ(Cell(LIST_BASE, c.lastItem, COL_CALL), c.lastCall);
+    EXPECT_NE(Screen().find(c.lastCall), std::string::npos);
+  }
+  EXPECT_EQ(captions.size(), 1u);
+}
+
 // A repaint reads each shown row once, not once per cell.
 TEST_F(ShellTest, APaintReadsEachShownRowOnce) {
   std::vector<std::string> calls;

@@ -208,8 +208,11 @@ void WaitForInput() {
     bool resized = false;
     const int timeout = DecoderPending(g_decoder) ? kDecoderTimeoutMs : -1;
     const int got = TtyRead(g_tty, timeout, bytes, resized);
-    if (got < 0) {
-      PostQuitMessage(0);  // the terminal went away
+    // The terminal went away, or a signal asked the program to end: it leaves as Alt+X does,
+    // through the end of its loop, here where no record is half written. Every loop that
+    // waits while the program ends (a message box) ends at once too.
+    if (got < 0 || TtyEndRequest() != 0) {
+      PostQuitMessage(0);
       return;
     }
     std::vector<TermEvent> events;
@@ -235,6 +238,8 @@ bool AttachTerminal() {
   SetRepaintHandler(Repaint);
   return true;
 }
+
+int TerminalEndSignal() { return TtyEndRequest(); }
 
 void DetachTerminal() {
   if (!g_attached) return;

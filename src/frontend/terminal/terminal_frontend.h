@@ -8,5 +8,8 @@ namespace zelb {
 // are not a terminal. The terminal is restored by DetachTerminal, at exit and on signals.
 bool AttachTerminal();
 void DetachTerminal();
+// The signal (SIGINT, SIGTERM, SIGHUP) that asked the program to end, else 0. The message loop
+// has then been told to quit; the program ends by that signal once its exit is done.
+int TerminalEndSignal();
 
 }  // namespace zelb

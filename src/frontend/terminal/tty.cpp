@@ -19,8 +19,13 @@ namespace {
 
 constexpr int kPixelsPerColumn = 8;
 constexpr int kPixelsPerRow = 14;
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Ctrl+C, kill and a closed terminal ask the program to end; it does so through its own exit
+// at the next safe point. SIGQUIT and the crash signals end it at once.
+constexpr int kRequestSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kEndSignals[] = {SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// A stack overflow leaves no stack to run a handler on: the crash handlers get their own.
+constexpr std::size_t kSignalStackBytes = 256 * 1024;
 
 // What a signal handler needs to put the terminal back: plain data only, written with
 // async-signal-safe calls.
@@ -33,9 +38,13 @@ struct RestoreState {
   std::size_t restoreLength = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
+  volatile sig_atomic_t resizePending = 0;
+  volatile sig_atomic_t endRequest = 0;  // the first request signal; kept after TtyClose
   struct sigaction previous[65] = {};
   bool installed[65] = {};
   bool atexitRegistered = false;
+  void* signalStack = nullptr;  // ours while installed, freed at close
+  stack_t previousStack{};
 };
 
 RestoreState g_restore;
@@ -77,13 +86,32 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
   errno = savedErrno;
 }
 
-void OnResize(int) {
-  int savedErrno = errno;
+void Wake() {
   if (g_restore.wakeWrite >= 0) {
     char byte = 'w';
     ssize_t ignored = write(g_restore.wakeWrite, &byte, 1);  // a full pipe already says it
     (void)ignored;
   }
+}
+
+void OnResize(int) {
+  int savedErrno = errno;
+  g_restore.resizePending = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+// Only noted here: the loop sees it when it next waits for input. Ctrl+C pressed again while
+// that has not happened (the program is busy in a long pass) ends the program at once.
+void OnEndRequest(int sig, siginfo_t* info, void* context) {
+  int savedErrno = errno;
+  if (g_restore.endRequest != 0 && sig == SIGINT) {
+    OnFatalSignal(sig, info, context);
+    errno = savedErrno;
+    return;
+  }
+  if (g_restore.endRequest == 0) g_restore.endRequest = sig;
+  Wake();
   errno = savedErrno;
 }
 
@@ -98,7 +126,8 @@ void Install(int sig, void (*handler)(int, siginfo_t*, void*)) {
   struct sigaction action {};
   action.sa_sigaction = handler;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_SIGINFO | SA_NODEFER | (sig == SIGWINCH ? SA_RESTART : 0);
+  action.sa_flags = SA_SIGINFO | SA_NODEFER | (sig == SIGWINCH ? SA_RESTART : 0) |
+                    (IsCrashSignal(sig) && g_restore.signalStack != nullptr ? SA_ONSTACK : 0);
   if (sigaction(sig, &action, &g_restore.previous[sig]) == 0) {
     g_restore.installed[sig] = true;
   }
@@ -106,7 +135,38 @@ void Install(int sig, void (*handler)(int, siginfo_t*, void*)) {
 
 void ResizeHandler(int sig, siginfo_t*, void*) { OnResize(sig); }
 
+// The stack the crash handlers run on. A stack another part of the process set up (a
+// sanitizer's) is replaced while the terminal is ours and put back at close.
+void InstallSignalStack() {
+  if (g_restore.signalStack != nullptr) return;
+  void* memory = std::malloc(kSignalStackBytes);
+  if (memory == nullptr) return;  // the handlers then work for every crash but an overflow
+  stack_t stack{};
+  stack.ss_sp = memory;
+  stack.ss_size = kSignalStackBytes;
+  stack.ss_flags = 0;
+  if (sigaltstack(&stack, &g_restore.previousStack) != 0) {
+    std::free(memory);
+    return;
+  }
+  g_restore.signalStack = memory;
+}
+
+void UninstallSignalStack() {
+  if (g_restore.signalStack == nullptr) return;
+  stack_t previous = g_restore.previousStack;
+  if ((previous.ss_flags & SS_DISABLE) != 0 || previous.ss_sp == nullptr) {
+    previous = stack_t{};
+    previous.ss_flags = SS_DISABLE;
+  }
+  if (sigaltstack(&previous, nullptr) != 0) return;  // still in use: keep it rather than free it
+  std::free(g_restore.signalStack);
+  g_restore.signalStack = nullptr;
+}
+
 void InstallHandlers() {
+  InstallSignalStack();
+  for (int sig : kRequestSignals) Install(sig, OnEndRequest);
   for (int sig : kEndSignals) Install(sig, OnFatalSignal);
   for (int sig : kCrashSignals) Install(sig, OnFatalSignal);
   Install(SIGWINCH, ResizeHandler);
@@ -119,6 +179,7 @@ void UninstallHandlers() {
       g_restore.installed[sig] = false;
     }
   }
+  UninstallSignalStack();
 }
 
 // Sets the bytes the handlers write, with the signals held off while the buffer changes.
@@ -262,6 +323,8 @@ int TtyOpen(Tty& tty, int inFd, int outFd, const TtyOptions& options) {
   g_restore.original = original;
   g_restore.wakeRead = wake[0];
   g_restore.wakeWrite = wake[1];
+  g_restore.resizePending = 0;
+  g_restore.endRequest = 0;
   SetRestoreBytes(TtyRestoreSequence(options, false));
   if (!g_restore.atexitRegistered) {
     g_restore.atexitRegistered = std::atexit(RestoreAtExit) == 0;
@@ -319,8 +382,11 @@ int TtyWrite(const Tty& tty, std::string_view bytes) {
 int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized) {
   resized = false;
   auto drainWake = [&] {
+    // The bytes only wake the poll; the flags the handlers set say why.
     char sink[64];
-    while (g_restore.wakeRead >= 0 && read(g_restore.wakeRead, sink, sizeof sink) > 0) {
+    while (g_restore.wakeRead >= 0 && read(g_restore.wakeRead, sink, sizeof sink) > 0) continue;
+    if (g_restore.resizePending != 0) {
+      g_restore.resizePending = 0;
       resized = true;
     }
   };
@@ -349,6 +415,8 @@ int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized) {
   }
   return 0;
 }
+
+int TtyEndRequest() { return g_restore.endRequest; }
 
 int TtyGetSize(const Tty& tty, TtySize& size) {
   winsize ws{};

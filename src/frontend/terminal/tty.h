@@ -1,6 +1,8 @@
 // The controlling terminal: raw mode, the alternate screen, extended key reports, mouse and
-// bracketed paste, the resize signal, and putting all of it back at exit, on Ctrl+C, on
-// SIGTERM and SIGHUP, and on a crash signal.
+// bracketed paste, the resize signal, and putting all of it back at exit and on a crash signal
+// (the crash handlers run on a stack of their own, so a stack overflow reaches them too).
+// Ctrl+C, SIGTERM and SIGHUP do not end the program here: they are noted (TtyEndRequest) and
+// wake TtyRead, so that the program can end through its own exit.
 #pragma once
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,7 +18,7 @@ struct TtyOptions {
   bool bracketedPaste = true;
   bool extendedKeys = true;   // the kitty protocol where answered, else modifyOtherKeys
   int probeTimeoutMs = 100;   // how long to wait for the answer to the kitty query
-  bool ctrlCInterrupts = true;  // Ctrl+C ends the program (restoring the terminal) as in a shell
+  bool ctrlCInterrupts = true;  // Ctrl+C sends SIGINT, as in a shell (see TtyEndRequest)
   bool handleSignals = true;
 };
 
@@ -52,6 +54,11 @@ int TtyWrite(const Tty& tty, std::string_view bytes);
 // Waits up to timeoutMs (-1: no limit) for input; appends what came to bytes and sets resized
 // when the window size changed since the last call. 0, or -1 when the input has ended.
 int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized);
+
+// The first of SIGINT, SIGTERM or SIGHUP that came since TtyOpen, else 0. It stays after
+// TtyClose, so that the program can end by that signal once its exit is done. A second
+// SIGINT before the program closed the terminal ends the program at once.
+int TtyEndRequest();
 
 // The current size; -1 (and 80 x 24) when the terminal does not say.
 int TtyGetSize(const Tty& tty, TtySize& size);
