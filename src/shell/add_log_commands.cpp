@@ -10,6 +10,12 @@
 namespace zelb {
 namespace {
 
+// "/home/ja1abc/log/" of "/home/ja1abc/log/BACKUP.TXT"; empty for a bare name.
+std::u16string FolderOf(const std::u16string& path) {
+  const size_t slash = path.rfind(u'/');
+  return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+}
+
 constexpr uint32_t kFileDialogFlags = 0x00200800;
 
 HWND MainWindowOf(HWND owner) {
@@ -72,7 +78,11 @@ int AddLogFileCommand(HWND owner, uint32_t mode) {
   request.filterIndex = 1;
   request.defaultExtension = u"TXT";
   request.flags = kFileDialogFlags;
-  request.fileName = ((mode & ADDLOG_OPEN) && s.AddLog != nullptr) ? s.AddLog->path : u"BAK0001.TXT";
+  // The dialog starts in the folder of the file concerned: the add log's, or for a new one
+  // the base log's, where the desktop keeps its backup texts together.
+  request.fileName = ((mode & ADDLOG_OPEN) && s.AddLog != nullptr) ? s.AddLog->path
+                     : s.BaseLog != nullptr ? FolderOf(s.BaseLog->path) + u"BAK0001.TXT"
+                                            : u"BAK0001.TXT";
 
   if (mode & ADDLOG_NEW) {
     if (!GetSaveFileName(&request)) return -1;

@@ -23,9 +23,11 @@ TEST_F(ShellTest, TheFileDialogOffersTheOpenAddLogOnlyWhenOpening) {
   AddLogCommand(IDM_NEW_ADD_LOG, "");   // cancelled
   const std::vector<FileDialogRequest>& asked = RecordedFileDialogs();
   ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked[0].fileName, u"BAK0001.TXT");
+  // The default name in the base log's folder, so the dialog starts there.
+  const std::u16string besideTheBaseLog = test::Utf16(logPath_.substr(0, logPath_.rfind('/') + 1)) + u"BAK0001.TXT";
+  EXPECT_EQ(asked[0].fileName, besideTheBaseLog);
   EXPECT_EQ(test::Utf8(asked[1].fileName), first);  // open: the add log that is open
-  EXPECT_EQ(asked[2].fileName, u"BAK0001.TXT");     // new: always the default name
+  EXPECT_EQ(asked[2].fileName, besideTheBaseLog);   // new: always the default name
   for (const FileDialogRequest& request : asked) {
     EXPECT_EQ(request.owner, MainWindow());
     EXPECT_EQ(request.filterIndex, 1);

@@ -180,6 +180,22 @@ TEST_F(ScreenTest, InteractiveFileDialogListsTheFolderAndReturnsAFullPath) {
     PressKey("Esc");
   });
   EXPECT_FALSE(GetOpenFileName(&request));
+
+  // The kind-of-file button steps to "All Files", and the list then shows every file.
+  request.filters = {{u"Text", u"*.TXT"}, {u"All Files", u"*.*"}};
+  AddIdleStep([&] {
+    HWND dialog = GetActiveWindow();
+    EXPECT_EQ(GetDlgItemText(dialog, 1136), u"種類: Text (*.TXT)");
+    PostMessage(GetDlgItem(dialog, 1136), BM_CLICK);
+  });
+  AddIdleStep([&] {
+    HWND dialog = GetActiveWindow();
+    EXPECT_EQ(GetDlgItemText(dialog, 1136), u"種類: All Files (*.*)");
+    auto* items = reinterpret_cast<std::vector<std::u16string>*>(GetWindowData(GetDlgItem(dialog, 1120), kSlotSelection));
+    EXPECT_EQ(*items, (std::vector<std::u16string>{u"../", u"sub/", u"a.txt", u"b.log"}));
+    PressKey("Esc");
+  });
+  EXPECT_FALSE(GetOpenFileName(&request));
 }
 
 }  // namespace

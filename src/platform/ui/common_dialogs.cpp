@@ -135,12 +135,13 @@ int InteractiveMessageBox(Window* owner, const std::u16string& text, const std::
 
 // ---- File dialogs -----------------------------------------------------------------------------
 
-enum : int { kIdFolder = 1091, kIdList = 1120, kIdName = 1152 };
+enum : int { kIdFolder = 1091, kIdList = 1120, kIdName = 1152, kIdFilter = 1136 };
 enum : uint32_t { OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000 };
 
 struct FileDialogState {
   FileDialogRequest* request = nullptr;
   bool save = false;
+  size_t filter = 0;  // the request's filter in use
   std::u16string folder;
   std::u16string pattern;
   std::vector<std::pair<std::u16string, bool>> entries;  // name, is a folder
@@ -235,6 +236,12 @@ void EnterFolder(HWND dialog, FileDialogState* state, const std::u16string& name
   FillList(dialog, state);
 }
 
+std::u16string FilterCaption(const FileDialogState& state) {
+  const auto& filters = state.request->filters;
+  if (state.filter >= filters.size()) return u"種類: " + state.pattern;
+  return u"種類: " + filters[state.filter].first + u" (" + filters[state.filter].second + u")";
+}
+
 void Accept(HWND dialog, FileDialogState* state) {
   std::u16string name = GetDlgItemText(dialog, kIdName);
   if (name.empty()) return;
@@ -302,6 +309,12 @@ intptr_t FileDialogProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM lPa
     } else {
       Accept(dialog, state);
     }
+  } else if (id == kIdFilter && code == BN_CLICKED && !state->request->filters.empty()) {
+    // Each press moves to the next kind of file ("All Files" among them), as a short list would.
+    state->filter = (state->filter + 1) % state->request->filters.size();
+    state->pattern = state->request->filters[state->filter].second;
+    SetDlgItemText(dialog, kIdFilter, FilterCaption(*state));
+    FillList(dialog, state);
   } else if (id == IDCANCEL) {
     EndDialog(dialog, IDCANCEL);
   }
@@ -312,8 +325,8 @@ bool InteractiveFileDialog(FileDialogRequest* request, bool save) {
   FileDialogState state;
   state.request = request;
   state.save = save;
-  const size_t index = static_cast<size_t>(std::max(1, request->filterIndex) - 1);
-  state.pattern = index < request->filters.size() ? request->filters[index].second : u"*.*";
+  state.filter = static_cast<size_t>(std::max(1, request->filterIndex) - 1);
+  state.pattern = state.filter < request->filters.size() ? request->filters[state.filter].second : u"*.*";
   const std::u16string initialFolder = ParentFolder(request->fileName);
   if (IsFolder(initialFolder)) {
     state.folder = initialFolder;
@@ -331,6 +344,8 @@ bool InteractiveFileDialog(FileDialogRequest* request, bool save) {
       Control(WC_LISTBOX, u"", kIdList, 0, 1, columns, rows - 3, uint32_t{LBS_NOTIFY} | WS_TABSTOP | WS_VSCROLL | WS_GROUP),
       Control(WC_STATIC, u"ファイル名:", -1, 0, rows - 2, 11, 1, SS_LEFT),
       Control(WC_EDIT, u"", kIdName, 11, rows - 2, columns - 11, 1, uint32_t{ES_AUTOHSCROLL} | WS_TABSTOP | WS_GROUP),
+      Control(WC_BUTTON, FilterCaption(state), kIdFilter, 0, rows - 1, std::max(8, columns - 24), 1,
+              uint32_t{BS_PUSHBUTTON} | WS_TABSTOP | WS_GROUP),
       Control(WC_BUTTON, save ? u"保存" : u"開く", IDOK, columns - 23, rows - 1, 10, 1,
               uint32_t{BS_DEFPUSHBUTTON} | WS_TABSTOP | WS_GROUP),
       Control(WC_BUTTON, u"キャンセル", IDCANCEL, columns - 12, rows - 1, 12, 1, uint32_t{BS_PUSHBUTTON} | WS_TABSTOP),
