@@ -166,7 +166,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
 // A physical delete cut short by a crash leaves its new file behind; nobody else can be
 // writing it while we hold the log.
 void RemoveStaleShiftFile(LogFile* log) {
-  const std::u16string shift = ShiftFilePath(FileOpenedName(log->file));
+  const std::u16string shift = ShiftFilePath(ResolvedPath(FileOpenedName(log->file)));
   if (PathExists(shift)) DeletePath(shift);
 }
 
@@ -176,15 +176,16 @@ void StartRowCache(LogFile* log) {
 }
 
 // The log's name names another file now: that file becomes the log, as if opened at start.
-// When it cannot be opened the log keeps its old handle and takes no more writes.
+// When it cannot be opened (removed, say) the open's own message tells why, never that the
+// log was opened again; the log keeps its old handle and takes no more writes.
 void ReopenReplacedLog(LogFile* log) {
-  ReportMessage(14, SEVERITY_WARNING, log->path);
   uint32_t records = 0;
   PlatformFile* file = OpenLogHandle(log->path, &records);
   if (file == nullptr) {
     if (log->brokenLine == 0) log->brokenLine = 1;
     return;
   }
+  ReportMessage(14, SEVERITY_WARNING, log->path);
   const bool indexed = IndexWanted(log);
   CloseIndex(log);
   FreeRowCache(log);
@@ -421,7 +422,9 @@ int DeleteRecord(LogFile* log, uint32_t row) {
   if (log->recordCount == 0) return 0;
   if (row >= log->recordCount) return 0;
   if (CheckLogWritable(log) != 0) return -1;
-  const std::u16string shiftPath = ShiftFilePath(FileOpenedName(log->file));
+  // Beside the file itself, a log reached through a symbolic link included: the rename
+  // stays within one file system.
+  const std::u16string shiftPath = ShiftFilePath(ResolvedPath(FileOpenedName(log->file)));
   if (PathExists(shiftPath)) DeletePath(shiftPath);
   PlatformFile* shifted =
       FileOpen(shiftPath, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::CreateNew);

@@ -131,5 +131,26 @@ TEST_F(LogShapeTest, AReplacedLogIsOpenedAnewBeforeAnyWrite) {
   EXPECT_EQ(ReadBytes(path_).size(), 404u);
 }
 
+// A log removed under the program: every write is refused with the failed open, and never
+// with the word that the log was opened again; put back, it is opened and written again.
+TEST_F(LogShapeTest, ARemovedLogIsNotSaidToBeOpenedAgain) {
+  const std::string bytes = HamlogFile({"JA1ABC", "JA1ABD"});
+  ASSERT_NE(Open(bytes), nullptr);
+  ASSERT_EQ(std::remove(path_.c_str()), 0);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(MarkRecord(log_, 1, MARK_DELETED), -1);
+    EXPECT_NE(OnlyBox().find("ZELB0002-E|ファイル「" + path_ + "」のオープンに失敗しました"),
+              std::string::npos)
+        << OnlyBox();
+  }
+  WriteBytes(path_, bytes);
+  ClearRecordedMessageBoxes();
+  EXPECT_EQ(MarkRecord(log_, 1, MARK_DELETED), -1);
+  EXPECT_NE(OnlyBox().find("ZELB0014-W"), std::string::npos) << OnlyBox();
+  ASSERT_EQ(MarkRecord(log_, 1, MARK_DELETED), 0);
+  EXPECT_EQ(ReadBytes(path_)[202 + 200], 'D');
+}
+
 }  // namespace
 }  // namespace zelb::test
