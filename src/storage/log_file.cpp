@@ -200,6 +200,32 @@ void ReopenReplacedLog(LogFile* log) {
   if (indexed) OpenIndex(log, INDEX_OPEN);
 }
 
+// Bytes after the last whole row (told at open with message 13; a last line that lost only
+// its CR LF is a whole QSO) go to the new file as they are: a delete drops only its row, and
+// the next new QSO still overwrites them.
+int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
+  uint64_t size = 0;
+  const uint64_t rows = static_cast<uint64_t>(log->recordCount) * kRecordBytes;
+  if (!FileSize(log->file, &size)) {
+    ReportMessage(6, SEVERITY_ERROR);
+    return -1;
+  }
+  if (size <= rows) return 0;
+  const auto trailing = static_cast<uint32_t>(std::min<uint64_t>(size - rows, kRecordBytes - 1));
+  char bytes[kRecordBytes];
+  if (SeekTo(log, rows) != 0 || ReadExactly(log, bytes, trailing) != 0) {
+    log->rowPosition = UINT32_MAX;
+    return -1;
+  }
+  log->rowPosition = UINT32_MAX;  // the pointer stands inside the trailing bytes
+  uint32_t done = 0;
+  if (!FileWrite(to, bytes, trailing, &done) || done != trailing) {
+    ReportMessage(5, SEVERITY_ERROR);
+    return -1;
+  }
+  return 0;
+}
+
 // Copies every row of the log but `skip` into `to`, in blocks, with the progress window on
 // long logs. The rows are copied as they are, change marks and all.
 int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
@@ -237,6 +263,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
     if (showsProgress) UpdateProgress(log, row);
   }
   if (showsProgress) CloseProgress();
+  if (result == 0) result = CopyTrailingBytes(log, to);
   return result;
 }
 
@@ -441,7 +468,7 @@ int DeleteRecord(LogFile* log, uint32_t row) {
     return -1;
   }
   log->recordCount -= 1;
-  log->rowPosition = log->recordCount;  // the new file's pointer stands at its end
+  log->rowPosition = UINT32_MAX;  // the new file's pointer stands after any trailing bytes
   log->searchCursor = std::min(log->searchCursor, log->recordCount);
   NoteLogWritten(log);
   // Every row after the deleted one moved up: the cached copies start over.

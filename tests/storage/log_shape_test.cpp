@@ -85,6 +85,28 @@ TEST_F(LogShapeTest, AnAppendAfterACutOffOneLandsOnTheWholeLines) {
   EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABC", "JA1ABE"}));
 }
 
+// A delete that shifts rows drops only its row: the bytes after the last whole line (a last
+// QSO that lost its CR LF, a cut-off append, a DOS end-of-file mark) stay for the next new
+// QSO to overwrite, as message 13 told.
+TEST_F(LogShapeTest, AShiftingDeleteKeepsTheTrailingBytes) {
+  const std::string lastQso = HamlogLine("JA1ABF");
+  for (const std::string& tail : {lastQso.substr(0, 200), lastQso.substr(0, 201),
+                                  std::string("\x1a"), lastQso.substr(0, 150)}) {
+    SCOPED_TRACE(tail.size());
+    ASSERT_NE(Open(HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE"}) + tail), nullptr);
+    ASSERT_EQ(DeleteRecord(log_, 1), 0);
+    EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABC", "JA1ABE"}) + tail);
+    QsoRecord record;
+    ASSERT_EQ(GetRecord(log_, 1, &record), 0);
+    EXPECT_EQ(FieldText(record, FIELD_CALL), "JA1ABE ");
+    record = RecordFromLine(HamlogLine("JA1XYZ"));
+    ASSERT_EQ(AppendRecord(log_, &record), 0);
+    EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABC", "JA1ABE", "JA1XYZ"}));
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+}
+
 // Another program shifts the lines while the log is open: the read that meets it says so
 // once, and from then on nothing is written into the file.
 TEST_F(LogShapeTest, ALineBrokenUnderTheProgramStopsEveryWrite) {
