@@ -180,9 +180,12 @@ int OpenIndex(LogFile* log, int mode) {
   // A header that cannot be read is an index we cannot use: built anew, as any other.
   const int64_t got = ReadIndexBytes(state, bytes, kIndexHeaderBytes);
   if (got < 0) return BuildIndex(log);
-  // New, empty or cut short before its header was whole: ours to build.
-  if (got < static_cast<int64_t>(kIndexHeaderBytes)) return BuildIndex(log);
-  if (std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
+  // New, empty or cut short before its header was whole (the build writes the header, magic
+  // first, at once): ours to build. A short file that starts otherwise is not ours.
+  const auto magicBytes = static_cast<size_t>(std::min<int64_t>(got, sizeof kIndexMagic));
+  const bool ours = std::memcmp(bytes, kIndexMagic, magicBytes) == 0;
+  if (ours && got < static_cast<int64_t>(kIndexHeaderBytes)) return BuildIndex(log);
+  if (!ours || std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
     // Someone else's file under our name: never written into.
     CloseIndex(log);
     ReportMessage(9004, SEVERITY_ERROR);
