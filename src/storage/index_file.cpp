@@ -173,8 +173,10 @@ int OpenIndex(LogFile* log, int mode) {
   if (mode == INDEX_CREATE) return BuildIndex(log);
 
   unsigned char bytes[kIndexHeaderBytes];
-  if (SeekIndex(state, 0) != 0) {
+  if (SeekIndex(state, 0) != 0) {  // a pipe or a device under the index's name, say
+    const WinError error = GetLastError();
     CloseIndex(log);
+    TellIndexOff(log, ErrorText(error));
     return -1;
   }
   // A header that cannot be read is an index we cannot use: built anew, as any other.

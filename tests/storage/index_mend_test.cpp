@@ -1,6 +1,8 @@
 // An index that is not ours, stale, damaged or half written is never trusted nor written into.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,33 @@ TEST_F(IndexTest, ForeignFileIsReportedAndLeftAlone) {
     CloseLogFile(log_);
     log_ = nullptr;
   }
+}
+
+// An index file that cannot be positioned in (a named pipe under its name, a card that
+// fails): the index is off, and the program says so with the reason, once.
+TEST_F(IndexTest, AnIndexFileThatCannotBeSeekedIsToldOff) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe);
+    std::remove(indexPath_.c_str());
+    if (pipe) {
+      ASSERT_EQ(mkfifo(indexPath_.c_str(), 0600), 0);
+    } else {
+      FileFault fault;
+      fault.op = FileOp::Seek;
+      fault.error = ERROR_NOT_READY;
+      fault.pathPart = u".ZBI";
+      InjectFileFault(fault);
+    }
+    ClearRecordedMessageBoxes();
+    ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC", "W1AW"})), nullptr);
+    ClearFileFaults();
+    EXPECT_EQ(openResult_, -1);
+    EXPECT_FALSE(HasIndex(log_));
+    EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{3, 15}));
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+  std::remove(indexPath_.c_str());
 }
 
 TEST_F(IndexTest, EmptyOrCutShortFileIsRebuilt) {
