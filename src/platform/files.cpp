@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -334,18 +335,29 @@ bool FileReplacePath(PlatformFile* file, const std::u16string& target) {
     return false;
   }
   const std::string native = NativePath(target);
+  // Renamed over a symbolic link, the file would take the link's place and leave the file it
+  // leads to as it was.
+  const std::string destination = NativePath(ResolvedPath(target));
   struct stat st {};
   if (::stat(native.c_str(), &st) == 0) ::fchmod(file->fd, st.st_mode & 07777);
   std::lock_guard<std::mutex> guard(shareMutex);
-  if (::rename(file->native.c_str(), native.c_str()) != 0) {
+  if (::rename(file->native.c_str(), destination.c_str()) != 0) {
     SetLastError(WinErrorFromErrno(errno));
     return false;
   }
-  SyncFolderOf(native);
+  SyncFolderOf(destination);
   file->path = target;
   file->native = native;
   SetLastError(ERROR_SUCCESS);
   return true;
+}
+
+std::u16string ResolvedPath(const std::u16string& path) {
+  char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::u16string result = PathFromUtf8(resolved);
+  std::free(resolved);
+  return result;
 }
 
 bool PathExists(const std::u16string& path) {

@@ -49,9 +49,12 @@ std::u16string FileOpenedName(const PlatformFile* file);
 // program replaced it (a copy moved over it) or removed it.
 bool FileIsStillAtItsPath(PlatformFile* file);
 // Moves an open file over `target` (atomically, the folder synced so that the move lasts a
-// power cut) with the target's permissions; the handle then goes by the target's name. On
-// failure the target is untouched and the last error is set.
+// power cut) with the target's permissions; the handle then goes by the target's name. A
+// target that is a symbolic link stays one: the file it leads to is replaced. On failure the
+// target is untouched and the last error is set.
 bool FileReplacePath(PlatformFile* file, const std::u16string& target);
+// The file a path leads to, symbolic links followed; the path itself when it leads nowhere.
+std::u16string ResolvedPath(const std::u16string& path);
 
 // Path helpers used by callers that need to touch the file system outside an open handle.
 bool PathExists(const std::u16string& path);

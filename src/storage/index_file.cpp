@@ -173,16 +173,21 @@ int OpenIndex(LogFile* log, int mode) {
   if (mode == INDEX_CREATE) return BuildIndex(log);
 
   unsigned char bytes[kIndexHeaderBytes];
-  if (SeekIndex(state, 0) != 0) {
+  if (SeekIndex(state, 0) != 0) {  // a pipe or a device under the index's name, say
+    const WinError error = GetLastError();
     CloseIndex(log);
+    TellIndexOff(log, ErrorText(error));
     return -1;
   }
   // A header that cannot be read is an index we cannot use: built anew, as any other.
   const int64_t got = ReadIndexBytes(state, bytes, kIndexHeaderBytes);
   if (got < 0) return BuildIndex(log);
-  // New, empty or cut short before its header was whole: ours to build.
-  if (got < static_cast<int64_t>(kIndexHeaderBytes)) return BuildIndex(log);
-  if (std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
+  // New, empty or cut short before its header was whole (the build writes the header, magic
+  // first, at once): ours to build. A short file that starts otherwise is not ours.
+  const auto magicBytes = static_cast<size_t>(std::min<int64_t>(got, sizeof kIndexMagic));
+  const bool ours = std::memcmp(bytes, kIndexMagic, magicBytes) == 0;
+  if (ours && got < static_cast<int64_t>(kIndexHeaderBytes)) return BuildIndex(log);
+  if (!ours || std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
     // Someone else's file under our name: never written into.
     CloseIndex(log);
     ReportMessage(9004, SEVERITY_ERROR);

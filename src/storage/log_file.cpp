@@ -167,7 +167,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
 // A physical delete cut short by a crash leaves its new file behind; nobody else can be
 // writing it while we hold the log.
 void RemoveStaleShiftFile(LogFile* log) {
-  const std::u16string shift = ShiftFilePath(FileOpenedName(log->file));
+  const std::u16string shift = ShiftFilePath(ResolvedPath(FileOpenedName(log->file)));
   if (PathExists(shift)) DeletePath(shift);
 }
 
@@ -177,15 +177,16 @@ void StartRowCache(LogFile* log) {
 }
 
 // The log's name names another file now: that file becomes the log, as if opened at start.
-// When it cannot be opened the log keeps its old handle and takes no more writes.
+// When it cannot be opened (removed, say) the open's own message tells why, never that the
+// log was opened again; the log keeps its old handle and takes no more writes.
 void ReopenReplacedLog(LogFile* log) {
-  ReportMessage(14, SEVERITY_WARNING, log->path);
   uint32_t records = 0;
   PlatformFile* file = OpenLogHandle(log->path, &records);
   if (file == nullptr) {
     if (log->brokenLine == 0) log->brokenLine = 1;
     return;
   }
+  ReportMessage(14, SEVERITY_WARNING, log->path);
   const bool indexed = IndexWanted(log);
   CloseIndex(log);
   FreeRowCache(log);
@@ -198,6 +199,32 @@ void ReopenReplacedLog(LogFile* log) {
   RemoveStaleShiftFile(log);
   StartRowCache(log);
   if (indexed) OpenIndex(log, INDEX_OPEN);
+}
+
+// Bytes after the last whole row (told at open with message 13; a last line that lost only
+// its CR LF is a whole QSO) go to the new file as they are: a delete drops only its row, and
+// the next new QSO still overwrites them.
+int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
+  uint64_t size = 0;
+  const uint64_t rows = static_cast<uint64_t>(log->recordCount) * kRecordBytes;
+  if (!FileSize(log->file, &size)) {
+    ReportMessage(6, SEVERITY_ERROR);
+    return -1;
+  }
+  if (size <= rows) return 0;
+  const auto trailing = static_cast<uint32_t>(std::min<uint64_t>(size - rows, kRecordBytes - 1));
+  char bytes[kRecordBytes];
+  if (SeekTo(log, rows) != 0 || ReadExactly(log, bytes, trailing) != 0) {
+    log->rowPosition = UINT32_MAX;
+    return -1;
+  }
+  log->rowPosition = UINT32_MAX;  // the pointer stands inside the trailing bytes
+  uint32_t done = 0;
+  if (!FileWrite(to, bytes, trailing, &done) || done != trailing) {
+    ReportMessage(5, SEVERITY_ERROR);
+    return -1;
+  }
+  return 0;
 }
 
 // Copies every row of the log but `skip` into `to`, in blocks, with the progress window on
@@ -237,6 +264,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
     if (showsProgress) UpdateProgress(log, row);
   }
   if (showsProgress) CloseProgress();
+  if (result == 0) result = CopyTrailingBytes(log, to);
   return result;
 }
 
@@ -435,7 +463,9 @@ int DeleteRecord(LogFile* log, uint32_t row) {
   if (log->recordCount == 0) return 0;
   if (row >= log->recordCount) return 0;
   if (CheckLogWritable(log) != 0) return -1;
-  const std::u16string shiftPath = ShiftFilePath(FileOpenedName(log->file));
+  // Beside the file itself, a log reached through a symbolic link included: the rename
+  // stays within one file system.
+  const std::u16string shiftPath = ShiftFilePath(ResolvedPath(FileOpenedName(log->file)));
   if (PathExists(shiftPath)) DeletePath(shiftPath);
   PlatformFile* shifted =
       FileOpen(shiftPath, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::CreateNew);
@@ -452,7 +482,7 @@ int DeleteRecord(LogFile* log, uint32_t row) {
     return -1;
   }
   log->recordCount -= 1;
-  log->rowPosition = log->recordCount;  // the new file's pointer stands at its end
+  log->rowPosition = UINT32_MAX;  // the new file's pointer stands after any trailing bytes
   log->searchCursor = std::min(log->searchCursor, log->recordCount);
   NoteLogWritten(log);
   // Every row after the deleted one moved up: the cached copies start over.

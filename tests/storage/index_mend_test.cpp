@@ -1,6 +1,8 @@
 // An index that is not ours, stale, damaged or half written is never trusted nor written into.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,16 +50,51 @@ TEST_F(IndexTest, AnUnreadableHeaderIsRebuilt) {
   EXPECT_EQ(CheckIndexFile(IndexBytes()).error, "");
 }
 
+// Someone else's file under the index's name, a page long or only a few bytes.
 TEST_F(IndexTest, ForeignFileIsReportedAndLeftAlone) {
-  const std::string foreign = "PK\x03\x04 somebody else's archive" + std::string(200, 'x');
-  WriteBytes(indexPath_, foreign);
-  ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC"})), nullptr);
-  EXPECT_EQ(openResult_, -1);
-  EXPECT_FALSE(HasIndex(log_));
-  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{9004, 15}));
-  EXPECT_EQ(IndexBytes(), foreign);
-  QsoRecord record;
-  EXPECT_EQ(SearchByCall(SEARCH_START | SEARCH_EXACT, "JA1ABC", log_, &record), 0);  // unindexed
+  for (const std::string& foreign : {"PK\x03\x04 somebody else's archive" + std::string(2000, 'x'),
+                                     std::string("my notes on the index\n"), std::string("ZELB")}) {
+    SCOPED_TRACE(foreign.size());
+    WriteBytes(indexPath_, foreign);
+    ClearRecordedMessageBoxes();
+    ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC"})), nullptr);
+    const bool ourStart = foreign == "ZELB";  // our own header cut short: rebuilt
+    EXPECT_EQ(openResult_, ourStart ? 0 : -1);
+    EXPECT_EQ(HasIndex(log_), ourStart);
+    EXPECT_EQ(MessageCodes(), (ourStart ? std::vector<int32_t>{} : std::vector<int32_t>{9004, 15}));
+    EXPECT_EQ(IndexBytes() == foreign, !ourStart);
+    QsoRecord record;
+    EXPECT_EQ(SearchByCall(SEARCH_START | SEARCH_EXACT, "JA1ABC", log_, &record), 0);
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+}
+
+// An index file that cannot be positioned in (a named pipe under its name, a card that
+// fails): the index is off, and the program says so with the reason, once.
+TEST_F(IndexTest, AnIndexFileThatCannotBeSeekedIsToldOff) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe);
+    std::remove(indexPath_.c_str());
+    if (pipe) {
+      ASSERT_EQ(mkfifo(indexPath_.c_str(), 0600), 0);
+    } else {
+      FileFault fault;
+      fault.op = FileOp::Seek;
+      fault.error = ERROR_NOT_READY;
+      fault.pathPart = u".ZBI";
+      InjectFileFault(fault);
+    }
+    ClearRecordedMessageBoxes();
+    ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC", "W1AW"})), nullptr);
+    ClearFileFaults();
+    EXPECT_EQ(openResult_, -1);
+    EXPECT_FALSE(HasIndex(log_));
+    EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{3, 15}));
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+  std::remove(indexPath_.c_str());
 }
 
 TEST_F(IndexTest, EmptyOrCutShortFileIsRebuilt) {

@@ -162,6 +162,25 @@ TEST_F(LogFileTest, DeleteShiftsLaterRowsUpAndKeepsTheirMarks) {
   EXPECT_EQ(log_->recordCount, 1u);
 }
 
+// A log reached through a symbolic link (kept in a synced folder, say): the delete changes
+// the file the link leads to, and the link stays, so that later writes reach that file too.
+TEST_F(LogFileTest, DeleteThroughASymbolicLinkChangesTheFileItLeadsTo) {
+  std::filesystem::create_directory(dir_.File("synced"));
+  const std::string real = dir_.File("synced/BACKUP.TXT");
+  WriteBytes(real, HamlogFile({"R0", "R1", "R2"}));
+  std::filesystem::create_symlink("synced/BACKUP.TXT", path_);
+  log_ = OpenLogFile(test::Utf16(path_));
+  ASSERT_NE(log_, nullptr);
+  ASSERT_EQ(DeleteRecord(log_, 0), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(path_));
+  EXPECT_EQ(ReadBytes(real), HamlogFile({"R1", "R2"}));
+  ASSERT_EQ(MarkRecord(log_, 1, MARK_DELETED), 0);
+  EXPECT_EQ(ReadBytes(real), HamlogLine("R1") + HamlogLine("R2", 'D'));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File(".BACKUP.TXT.shift")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("synced/.BACKUP.TXT.shift")));
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+}
+
 TEST_F(LogFileTest, MarkBeyondTheLastRowChangesNothing) {
   const std::string bytes = HamlogFile({"R0", "R1", "R2"});
   ASSERT_NE(Open(bytes), nullptr);

@@ -85,6 +85,28 @@ TEST_F(LogShapeTest, AnAppendAfterACutOffOneLandsOnTheWholeLines) {
   EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABC", "JA1ABE"}));
 }
 
+// A delete that shifts rows drops only its row: the bytes after the last whole line (a last
+// QSO that lost its CR LF, a cut-off append, a DOS end-of-file mark) stay for the next new
+// QSO to overwrite, as message 13 told.
+TEST_F(LogShapeTest, AShiftingDeleteKeepsTheTrailingBytes) {
+  const std::string lastQso = HamlogLine("JA1ABF");
+  for (const std::string& tail : {lastQso.substr(0, 200), lastQso.substr(0, 201),
+                                  std::string("\x1a"), lastQso.substr(0, 150)}) {
+    SCOPED_TRACE(tail.size());
+    ASSERT_NE(Open(HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE"}) + tail), nullptr);
+    ASSERT_EQ(DeleteRecord(log_, 1), 0);
+    EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABC", "JA1ABE"}) + tail);
+    QsoRecord record;
+    ASSERT_EQ(GetRecord(log_, 1, &record), 0);
+    EXPECT_EQ(FieldText(record, FIELD_CALL), "JA1ABE ");
+    record = RecordFromLine(HamlogLine("JA1XYZ"));
+    ASSERT_EQ(AppendRecord(log_, &record), 0);
+    EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABC", "JA1ABE", "JA1XYZ"}));
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+}
+
 // Another program shifts the lines while the log is open: the read that meets it says so
 // once, and from then on nothing is written into the file.
 TEST_F(LogShapeTest, ALineBrokenUnderTheProgramStopsEveryWrite) {
@@ -129,6 +151,27 @@ TEST_F(LogShapeTest, AReplacedLogIsOpenedAnewBeforeAnyWrite) {
   EXPECT_EQ(ReadBytes(path_)[202 + 200], 'D');
   ASSERT_EQ(DeleteRecord(log_, 0), 0);
   EXPECT_EQ(ReadBytes(path_).size(), 404u);
+}
+
+// A log removed under the program: every write is refused with the failed open, and never
+// with the word that the log was opened again; put back, it is opened and written again.
+TEST_F(LogShapeTest, ARemovedLogIsNotSaidToBeOpenedAgain) {
+  const std::string bytes = HamlogFile({"JA1ABC", "JA1ABD"});
+  ASSERT_NE(Open(bytes), nullptr);
+  ASSERT_EQ(std::remove(path_.c_str()), 0);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(MarkRecord(log_, 1, MARK_DELETED), -1);
+    EXPECT_NE(OnlyBox().find("ZELB0002-E|ファイル「" + path_ + "」のオープンに失敗しました"),
+              std::string::npos)
+        << OnlyBox();
+  }
+  WriteBytes(path_, bytes);
+  ClearRecordedMessageBoxes();
+  EXPECT_EQ(MarkRecord(log_, 1, MARK_DELETED), -1);
+  EXPECT_NE(OnlyBox().find("ZELB0014-W"), std::string::npos) << OnlyBox();
+  ASSERT_EQ(MarkRecord(log_, 1, MARK_DELETED), 0);
+  EXPECT_EQ(ReadBytes(path_)[202 + 200], 'D');
 }
 
 }  // namespace
