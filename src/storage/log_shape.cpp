@@ -99,6 +99,15 @@ int CheckLogShape(PlatformFile* file, const std::u16string& path, uint64_t size,
   if (std::find(tail.begin(), tail.end(), '\n') != tail.end()) {
     return DescribeBadLine(file, path, size, records, report);
   }
+  // 200 bytes or more are a whole QSO whose line end an editor dropped, not a cut-off save:
+  // the next new QSO must not overwrite it, so the line is told like any other wrong one.
+  if (trailing >= kMarkOffset) {
+    report->shape = records == 0 ? LogShape::NotBackupText : LogShape::BadLine;
+    report->line = static_cast<uint32_t>(records + 1);
+    report->lineBytes = trailing;
+    if (records == 0) report->reason = u"1行目に行の終わり（CR LF）がありません。";
+    return 0;
+  }
   report->shape = LogShape::TrailingBytes;
   report->trailingBytes = trailing;
   return 0;

@@ -90,7 +90,8 @@ TEST_F(IndexTest, AnIndexFileThatCannotBeSeekedIsToldOff) {
     ClearFileFaults();
     EXPECT_EQ(openResult_, -1);
     EXPECT_FALSE(HasIndex(log_));
-    EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{3, 15}));
+    // A pipe is refused at the open (not a regular file); a failed seek says so itself.
+    EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{pipe ? 2 : 3, 15}));
     CloseLogFile(log_);
     log_ = nullptr;
   }

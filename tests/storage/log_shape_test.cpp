@@ -63,6 +63,9 @@ TEST_F(LogShapeTest, OnlyWholeBackupTextsOpen) {
       {"random bytes", noise, false, "ZELB0010-E|"},
       {"a text file", "hello\nworld\n", false, "1行目が6バイトです"},
       {"a cut-off append", three + std::string(50, 'X'), true, "ZELB0013-W|ファイル「" + path_ + "」の末尾50バイトは行になっていません。"},
+      // An editor dropped the last line's CR LF: a whole QSO, never to be overwritten.
+      {"a last line without its line end", three + HamlogLine("JA1ABF").substr(0, 200), false, "の4行目は200バイトです"},
+      {"a last line without its LF", three + HamlogLine("JA1ABF").substr(0, 201), false, "の4行目は201バイトです"},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,8 +93,7 @@ TEST_F(LogShapeTest, AnAppendAfterACutOffOneLandsOnTheWholeLines) {
 // QSO to overwrite, as message 13 told.
 TEST_F(LogShapeTest, AShiftingDeleteKeepsTheTrailingBytes) {
   const std::string lastQso = HamlogLine("JA1ABF");
-  for (const std::string& tail : {lastQso.substr(0, 200), lastQso.substr(0, 201),
-                                  std::string("\x1a"), lastQso.substr(0, 150)}) {
+  for (const std::string& tail : {std::string("\x1a"), lastQso.substr(0, 150), lastQso.substr(0, 199)}) {
     SCOPED_TRACE(tail.size());
     ASSERT_NE(Open(HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE"}) + tail), nullptr);
     ASSERT_EQ(DeleteRecord(log_, 1), 0);
