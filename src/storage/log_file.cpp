@@ -318,6 +318,14 @@ int CheckLogWritable(LogFile* log) {
     ReportMessage(16, SEVERITY_ERROR, log->path, log->brokenLine);
     return -1;
   }
+  // Another program appended to the file or cut it: rows we would write or shift are not the
+  // ones the caller saw, and a shift would drop what was appended.
+  const uint32_t known = log->recordCount;
+  RecountRecords(log);
+  if (log->recordCount != known) {
+    ReportMessage(17, SEVERITY_WARNING, log->path, known, log->recordCount);
+    return -1;
+  }
   return 0;
 }
 

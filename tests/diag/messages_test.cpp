@@ -26,7 +26,7 @@ TEST(MessageTableTest, CodesAreUniqueAndEveryTextTakesItsArgumentCount) {
     }
     EXPECT_EQ(placeholders, entry->argumentCount) << entry->code;
   }
-  EXPECT_EQ(entries, 36u);
+  EXPECT_EQ(entries, 37u);
 }
 
 struct BoxCase {

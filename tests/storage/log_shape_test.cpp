@@ -132,6 +132,22 @@ TEST_F(LogShapeTest, ALineBrokenUnderTheProgramStopsEveryWrite) {
   EXPECT_EQ(ReadBytes(path_), shifted);
 }
 
+// Another program appended to the log in place (or cut it): no write goes by the old count,
+// and a shift never drops the appended rows.
+TEST_F(LogShapeTest, ALogLengthenedOrShortenedUnderTheProgramIsCountedAgainBeforeAnyWrite) {
+  ASSERT_NE(Open(HamlogFile({"JA1ABC", "JA1ABD"})), nullptr);
+  const std::string longer = HamlogFile({"JA1ABC", "JA1ABD", "JA1ABE"});
+  WriteBytes(path_, longer);
+  ClearRecordedMessageBoxes();
+  EXPECT_EQ(DeleteRecord(log_, 0), -1);
+  EXPECT_NE(OnlyBox().find("ZELB0017-W|ファイル「" + path_ + "」はほかのプログラムに書き換えられました（2件から3件に）"),
+            std::string::npos)
+      << OnlyBox();
+  EXPECT_EQ(ReadBytes(path_), longer);
+  ASSERT_EQ(DeleteRecord(log_, 0), 0);  // counted again: the delete keeps the appended row
+  EXPECT_EQ(ReadBytes(path_), HamlogFile({"JA1ABD", "JA1ABE"}));
+}
+
 // A log replaced by a fresh copy (cp, then mv over it) is opened anew before any write: the
 // write that found it out is not done, since its row meant the old file's record.
 TEST_F(LogShapeTest, AReplacedLogIsOpenedAnewBeforeAnyWrite) {
