@@ -3,6 +3,11 @@
 // logs of several sizes. Ends with a table of the times and their ratios to SQLite.
 //
 // Environment: ZELB_BENCH_SIZES (comma list, default 10000,100000,1000000), ZELB_BENCH_DIR.
+// Builds only, so that a normal run stays short:
+//   ZELB_BENCH_BUILD_SIZES=10000000  also builds logs of these sizes (default settings)
+//   ZELB_BENCH_SKEW=one,half         also builds each size with every record ("one") or every
+//                                    other record ("half") carrying the same call sign
+// The summary then compares the build times of each distribution from size to size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -11,7 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -244,12 +251,32 @@ void SqliteSearch(benchmark::State& state, uint32_t records, int mode, SqlSearch
 // ---- builds -----------------------------------------------------------------------------
 
 // A copy of the log under another name, so that its index file is not the one the look-ups use
-// (a hard link would not do: the log is open there, and sharing is checked per file).
-std::string BuildLogPath(uint32_t records) {
+// (a hard link would not do: the log is open there, and sharing is checked per file). A skewed
+// copy gives every record ("one") or every other record ("half") the same call sign.
+std::string BuildLogPath(uint32_t records, const std::string& skew) {
   const LogSet& set = EnsureLog(records);
-  const std::string path = PathOf("build_" + std::to_string(records) + ".txt");
+  const std::string path = PathOf("build_" + (skew.empty() ? "" : skew + "_") + std::to_string(records) + ".txt");
   std::error_code error;
-  if (fs::file_size(path, error) != fs::file_size(set.logPath) || error) CopyFile(set.logPath, path);
+  if (fs::file_size(path, error) == fs::file_size(set.logPath) && !error) return path;
+  if (skew.empty()) {
+    CopyFile(set.logPath, path);
+    return path;
+  }
+  std::ifstream in(set.logPath, std::ios::binary);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::vector<char> block(static_cast<size_t>(kRecordBytes) * 4096);
+  uint64_t row = 0;
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    const auto got = static_cast<size_t>(in.gcount());
+    for (size_t at = 0; at + kRecordBytes <= got; at += kRecordBytes, ++row) {
+      if (skew == "one" || row % 2 == 0) std::memcpy(block.data() + at + FIELD_CALL.offset, "JA1ZZZ ", FIELD_CALL.width);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(got));
+  }
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
   return path;
 }
 
@@ -257,10 +284,11 @@ std::string IndexPathOf(const std::string& logPath) {
   return logPath.substr(0, logPath.size() - 3) + "ZBI";
 }
 
-void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config) {
-  const std::string logPath = BuildLogPath(records);
+void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, std::string skew) {
+  const std::string logPath = BuildLogPath(records, skew);
   const std::string indexPath = IndexPathOf(logPath);
-  const std::string reference = PathOf("build_" + std::to_string(records) + "_default.ZBI");
+  const std::string reference =
+      PathOf("build_" + (skew.empty() ? "" : skew + "_") + std::to_string(records) + "_default.ZBI");
   IndexCounters counters{};
   for (auto _ : state) {
     ApplyConfig(config);
@@ -317,6 +345,29 @@ std::string Name(const std::string& task, uint32_t records, const std::string& e
   return task + "/" + std::to_string(records) + "/" + engine;
 }
 
+std::vector<uint32_t> SizesFrom(const char* variable, const char* fallback) {
+  const char* text = std::getenv(variable);
+  std::stringstream in(text != nullptr ? text : fallback);
+  std::vector<uint32_t> sizes;
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (!item.empty()) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
+  }
+  return sizes;
+}
+
+std::vector<std::string> Skews() {
+  const char* text = std::getenv("ZELB_BENCH_SKEW");
+  std::stringstream in(text != nullptr ? text : "");
+  std::vector<std::string> skews;
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (item == "one" || item == "half") skews.push_back(item);
+    else if (!item.empty()) std::fprintf(stderr, "ZELB_BENCH_SKEW: unknown distribution %s\n", item.c_str());
+  }
+  return skews;
+}
+
 std::string EngineName(const IndexConfig& config) {
   return config.name.empty() ? "index" : "index_" + config.name;
 }
@@ -357,13 +408,30 @@ void RegisterAll() {
     const int buildIterations = records >= 1000000 ? 1 : records >= 100000 ? 2 : 5;
     const int buildRepetitions = records >= 1000000 ? 1 : 3;
     for (const IndexConfig& config : kBuildConfigs) {
-      benchmark::RegisterBenchmark(Name("build", records, EngineName(config)).c_str(), IndexBuild, records, config)
+      benchmark::RegisterBenchmark(Name("build", records, EngineName(config)).c_str(), IndexBuild, records, config,
+                                   std::string())
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
           ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
     }
     benchmark::RegisterBenchmark(Name("build", records, "sqlite").c_str(), SqliteBuild, records)
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
         ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
+  }
+  // The build-only cases: one run each, with the default settings.
+  std::vector<uint32_t> buildSizes = Sizes();
+  for (const uint32_t records : SizesFrom("ZELB_BENCH_BUILD_SIZES", "")) {
+    if (std::find(buildSizes.begin(), buildSizes.end(), records) != buildSizes.end()) continue;
+    buildSizes.push_back(records);
+    benchmark::RegisterBenchmark(Name("build", records, "index").c_str(), IndexBuild, records, kDefaultConfig,
+                                 std::string())
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+  }
+  for (const std::string& skew : Skews()) {
+    for (const uint32_t records : buildSizes) {
+      benchmark::RegisterBenchmark(Name("build_" + skew, records, "index").c_str(), IndexBuild, records,
+                                   kDefaultConfig, skew)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+    }
   }
 }
 
@@ -452,6 +520,30 @@ void PrintGoal(const std::vector<Entry>& entries, const char* what, const std::s
   std::printf("\n");
 }
 
+// The build of each distribution from one size to the next: how much longer for how many more
+// records. A build that grows linearly keeps the two factors close.
+void PrintBuildScaling(const std::vector<Entry>& entries) {
+  bool header = false;
+  for (const char* task : {"build", "build_half", "build_one"}) {
+    std::vector<std::pair<double, double>> runs;  // records, seconds
+    for (const Entry& entry : entries) {
+      if (entry.task == task && entry.engine == "index") runs.emplace_back(std::stod(entry.records), entry.result->seconds);
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 1; i < runs.size(); ++i) {
+      if (!header) {
+        std::printf("\nBuild scaling (default settings; goal: at most 1.5 times the factor of the records):\n");
+        header = true;
+      }
+      const double records = runs[i].first / runs[i - 1].first;
+      const double time = runs[i].second / runs[i - 1].second;
+      std::printf("  %-10s %9.0f -> %9.0f  %10s -> %10s  records x%5.1f  time x%6.1f: %s\n", task,
+                  runs[i - 1].first, runs[i].first, FormatSeconds(runs[i - 1].second).c_str(),
+                  FormatSeconds(runs[i].second).c_str(), records, time, time <= 1.5 * records ? "met" : "MISSED");
+    }
+  }
+}
+
 void PrintSummary(const CollectingReporter& reporter) {
   std::vector<Entry> entries;
   for (const std::string& name : reporter.order) entries.push_back(Parse(name, reporter.results.at(name)));
@@ -524,6 +616,7 @@ void PrintSummary(const CollectingReporter& reporter) {
                   same != build->counters.end() && same->second == 1 ? "identical to" : "DIFFERS FROM");
     }
   }
+  PrintBuildScaling(entries);
 }
 
 }  // namespace
