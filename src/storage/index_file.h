@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "storage/chain_tails.h"
 
 namespace zelb {
 
@@ -92,6 +93,10 @@ struct IndexState {
   // would stay resident in the heap once freed). Not in allBuffers.
   PageBuffer* buildSlab = nullptr;
   uint32_t buildSlabCount = 0;
+  // The last slot of the row chains met since the buffers were last dropped: every chain
+  // while building, a bounded number otherwise. Only good while the pages are our own
+  // changes, so it goes whenever the buffers are discarded or freed.
+  ChainTails chainTails;
 };
 
 // The log has an open index (its index path is set).

@@ -1,4 +1,5 @@
 // Insert and remove on the index's B+-trees, and the row-list slots of keys with several rows.
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
@@ -143,6 +144,60 @@ PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
   return buffer;
 }
 
+// Adds the row to the last slot of a chain (its page pinned by the caller): into its first
+// empty value while the fourth value is free, else into a new slot that takes over the fourth
+// row. *tail becomes the reference of the chain's last slot.
+int AppendToLastSlot(LogFile* log, uint32_t tree, PageBuffer* buffer, uint32_t slot, int32_t row,
+                     int32_t* tail) {
+  const int32_t fourth = SlotValue(buffer->data, slot, 3);
+  if (fourth == kEmptyRow) {
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (SlotValue(buffer->data, slot, i) == kEmptyRow) {
+        SetSlotValue(buffer->data, slot, i, row);
+        break;
+      }
+    }
+    *tail = MakeReference(buffer->page, slot);
+    return PageChanged(log, buffer);
+  }
+  uint32_t newSlot = 0;
+  PageBuffer* slotPage = TakeSlot(log, tree, &newSlot);
+  if (slotPage == nullptr) return -1;
+  Pin newPin(log, slotPage);
+  SetSlotValue(slotPage->data, newSlot, 0, fourth);
+  SetSlotValue(slotPage->data, newSlot, 1, row);
+  if (PageChanged(log, slotPage) != 0) return -1;
+  *tail = MakeReference(slotPage->page, newSlot);
+  SetSlotValue(buffer->data, slot, 3, *tail);
+  return PageChanged(log, buffer);
+}
+
+// Outside a build only the chains of recent inserts are kept, a few pages' worth.
+constexpr size_t kChainTailsOutsideBuild = 4096;
+
+void RememberTail(LogFile* log, int32_t head, int32_t tail, int32_t highestRow) {
+  IndexState* state = log->index;
+  if (!state->building && state->chainTails.size() >= kChainTailsOutsideBuild) state->chainTails.Release();
+  state->chainTails.Remember(head, ChainTail{tail, highestRow});
+}
+
+// A row above every row of the chain cannot be in it yet: it goes straight to the known last
+// slot (a build adds rows in ascending order). 1 when the tail is unknown or no longer the
+// last slot, so the caller walks the chain instead.
+int AppendAtKnownTail(LogFile* log, uint32_t tree, int32_t head, int32_t row) {
+  ChainTail* known = log->index->chainTails.Find(head);
+  if (known == nullptr || row <= known->highestRow) return 1;
+  const int32_t last = known->tail;
+  PageBuffer* buffer = FetchSlotPage(log, last);
+  if (buffer == nullptr) return -1;
+  Pin pin(log, buffer);
+  if (IsSlotReference(SlotValue(buffer->data, ReferenceSlot(last), 3))) return 1;
+  int32_t tail = 0;
+  if (AppendToLastSlot(log, tree, buffer, ReferenceSlot(last), row, &tail) != 0) return -1;
+  RememberTail(log, head, tail, row);
+  return 0;
+}
+
 // Adds a row to the key of leaf entry i (the leaf is pinned by the caller).
 int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, int32_t row) {
   const int32_t value = EntryValue(leaf->data, entry);
@@ -158,35 +213,31 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
     SetSlotValue(slotPage->data, slot, 0, value);
     SetSlotValue(slotPage->data, slot, 1, row);
     if (PageChanged(log, slotPage) != 0) return -1;
-    SetEntryValue(leaf->data, entry, MakeReference(slotPage->page, slot));
-    return PageChanged(log, leaf);
+    const int32_t head = MakeReference(slotPage->page, slot);
+    SetEntryValue(leaf->data, entry, head);
+    if (PageChanged(log, leaf) != 0) return -1;
+    RememberTail(log, head, head, std::max(value, row));
+    return 0;
   }
+  const int known = AppendAtKnownTail(log, tree, value, row);
+  if (known <= 0) return known;
   // Follow the chain to its last slot; a row already in the chain is not added twice.
-  return WalkSlotChain(log, value, [&](PageBuffer* buffer, uint32_t slot) {
+  constexpr int kAppended = 2;
+  int32_t highest = row;
+  int32_t tail = 0;
+  const int walked = WalkSlotChain(log, value, [&](PageBuffer* buffer, uint32_t slot) {
     for (uint32_t i = 0; i < 4; ++i) {
-      if (SlotValue(buffer->data, slot, i) == row) return 0;
+      const int32_t present = SlotValue(buffer->data, slot, i);
+      if (present == row) return 0;
+      if (present != kEmptyRow && !IsSlotReference(present)) highest = std::max(highest, present);
     }
-    const int32_t fourth = SlotValue(buffer->data, slot, 3);
-    if (IsSlotReference(fourth)) return kFollowChain;
-    if (fourth == kEmptyRow) {
-      for (uint32_t i = 0; i < 4; ++i) {
-        if (SlotValue(buffer->data, slot, i) == kEmptyRow) {
-          SetSlotValue(buffer->data, slot, i, row);
-          break;
-        }
-      }
-      return PageChanged(log, buffer);
-    }
-    uint32_t newSlot = 0;
-    PageBuffer* slotPage = TakeSlot(log, tree, &newSlot);
-    if (slotPage == nullptr) return -1;
-    Pin newPin(log, slotPage);
-    SetSlotValue(slotPage->data, newSlot, 0, fourth);
-    SetSlotValue(slotPage->data, newSlot, 1, row);
-    if (PageChanged(log, slotPage) != 0) return -1;
-    SetSlotValue(buffer->data, slot, 3, MakeReference(slotPage->page, newSlot));
-    return PageChanged(log, buffer);
+    if (IsSlotReference(SlotValue(buffer->data, slot, 3))) return kFollowChain;
+    const int appended = AppendToLastSlot(log, tree, buffer, slot, row, &tail);
+    return appended == 0 ? kAppended : appended;
   });
+  if (walked != kAppended) return walked;
+  RememberTail(log, value, tail, highest);
+  return 0;
 }
 
 // Empties every value of the chain equal to the row.

@@ -26,6 +26,7 @@ void KeepInPool(IndexState* state, PageBuffer* buffer);
 int WriteDirtyBuffers(IndexState* state);
 void FreeAllBuffers(IndexState* state);
 void GrowPoolForBuild(IndexState* state, uint32_t target);
+// Gives back what only the build needed: its block of buffers and its chain tails.
 void DropBuildSlab(IndexState* state);
 void ShrinkPool(IndexState* state, uint32_t keep);
 

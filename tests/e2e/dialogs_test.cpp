@@ -167,11 +167,12 @@ TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
   EXPECT_TRUE(session->WaitForGone("Index情報")) << session->Screen();
 }
 
-// A log of 33 copies of the demo's base log, 99000 records: long enough to watch its build.
+// A log of 300 copies of the demo's base log, 900000 records: long enough to watch its build
+// (which takes about as long for each record however often its call recurs).
 std::string MakeBigLog(DemoHome& home) {
   const std::string base = test::ReadBytes(home.File("BACKUP.TXT"));
   std::string big;
-  for (int i = 0; i < 33; ++i) big += base;
+  for (int i = 0; i < 300; ++i) big += base;
   test::WriteBytes(home.File("BACKUP.TXT"), big);
   std::remove(home.File("BACKUP.ZBI").c_str());
   return std::to_string(big.size() / test::kRecordBytes);
