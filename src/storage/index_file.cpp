@@ -127,6 +127,10 @@ bool HasIndex(const LogFile* log) {
   return log != nullptr && log->index != nullptr && !log->index->path.empty();
 }
 
+bool IndexBuildCancelled(const LogFile* log) {
+  return log != nullptr && log->index != nullptr && log->index->buildCancelled;
+}
+
 int ReportIndexDamage(LogFile* log) {
   if (log != nullptr && log->index != nullptr) log->index->damaged = true;
   ReportMessage(9004, SEVERITY_ERROR);
@@ -138,6 +142,7 @@ int OpenIndex(LogFile* log, int mode) {
   CloseIndex(log);
   IndexState* state = EnsureState(log);
   if (state == nullptr) return -1;
+  state->buildCancelled = false;
   const std::u16string path = ReplaceExtensionOf(log->path, u"ZBI");
   state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ_WRITE,
                          mode == INDEX_CREATE ? FileDisposition::CreateAlways
@@ -234,6 +239,7 @@ void NoteLogWritten(LogFile* log) {
 int BuildIndex(LogFile* log) {
   if (!HasIndex(log)) return -1;
   IndexState* state = log->index;
+  state->buildCancelled = false;
   DiscardBuffers(log);
   if (SeekIndex(state, 0) != 0) {
     AbandonIndex(log);
@@ -278,7 +284,11 @@ int BuildIndex(LogFile* log) {
     if (result == 0) result = ReadRecords(log, block.data(), count);
     for (uint32_t i = 0; result == 0 && i < count; ++i, ++row) {
       const char* bytes = block.data() + static_cast<size_t>(i) * kRecordBytes;
-      UpdateProgress(log, row + 1);
+      if (UpdateProgress(log, row + 1) != 0) {
+        state->buildCancelled = true;
+        result = -1;
+        break;
+      }
       // Deleted contacts stay out of the index, as the delete command took them out.
       if (NormalisedMark(bytes[kMarkOffset]) == MARK_DELETED) continue;
       std::memcpy(record.bytes, bytes, kRecordBytes);

@@ -85,6 +85,7 @@ struct IndexState {
   // (read then rather than after every write, which is the same while we hold the log).
   bool logStampPending = false;
   bool damaged = false;  // set by ReportIndexDamage; a search that meets damage drops the index
+  bool buildCancelled = false;  // the last build stopped at the user's cancel (no index left)
   // While BuildIndex runs: every change is written behind, header writes wait for the final
   // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
   bool building = false;
@@ -106,7 +107,11 @@ int OpenIndex(LogFile* log, int mode);
 int CloseIndex(LogFile* log);
 // Closes the index and frees its state; CloseLogFile calls it.
 void FreeIndexState(LogFile* log);
+// -1 also when the user cancelled the build in its progress window: the index is then
+// abandoned as after a failure, but without a message; IndexBuildCancelled tells the two apart.
 int BuildIndex(LogFile* log);
+// The last OpenIndex or BuildIndex of the log failed because the user cancelled the build.
+bool IndexBuildCancelled(const LogFile* log);
 // Writes every dirty buffer, then the header when the log was written since the last flush.
 // -1 when a write failed; the index is then closed and emptied so that it is rebuilt.
 int FlushIndex(LogFile* log);

@@ -34,8 +34,8 @@ int OpenProgress(int32_t dialogId, const std::u16string& caption, const std::u16
   return 0;
 }
 
-void UpdateProgress(LogFile* log, uint32_t done) {
-  if (!Callback() || log == nullptr) return;
+int UpdateProgress(LogFile* log, uint32_t done) {
+  if (!Callback() || log == nullptr) return 0;
   ProgressInfo info;
   info.event = ProgressEvent::Update;
   info.done = done;
@@ -50,7 +50,7 @@ void UpdateProgress(LogFile* log, uint32_t done) {
     log->progressPercent = info.percent;
     info.step = true;
   }
-  Callback()(info);
+  return Callback()(info) != 0 ? 1 : 0;
 }
 
 void CloseProgress() {

@@ -1,4 +1,5 @@
-// Builds of logs where calls have many rows, and later inserts into long chains.
+// Builds of logs where calls have many rows, later inserts into long chains, and a build the
+// user cancels.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -123,6 +124,44 @@ TEST_F(IndexTest, DroppedChangesAlsoDropWhereAChainEnded) {
   const IndexContents contents = CheckIndexFile(IndexBytes());
   ASSERT_EQ(contents.error, "");
   EXPECT_EQ(contents.keys[0].at(PackedKey("JA1ABC")), (std::vector<int32_t>{0, 1, 2, 3, 4, 9}));
+}
+
+// A cancel from the progress window, at any row, leaves no index and an empty file, without a
+// message; the next open builds the whole index.
+TEST_F(IndexTest, CancelledBuildLeavesNoIndexAndAnEmptyFile) {
+  std::vector<std::string> calls;
+  for (int i = 0; i < 300; ++i) calls.push_back(i % 2 ? "JA1ABC" : DistinctCall(i));
+  for (const uint32_t cancelAt : {1u, 150u, 300u}) {
+    SCOPED_TRACE(cancelAt);
+    std::vector<ProgressEvent> events;
+    SetProgressCallback([&events, cancelAt](const ProgressInfo& info) {
+      events.push_back(info.event);
+      return info.event == ProgressEvent::Update && info.done == cancelAt ? 1 : 0;
+    });
+    ASSERT_NE(OpenIndexed(HamlogFile(calls)), nullptr);
+    EXPECT_EQ(openResult_, -1);
+    EXPECT_TRUE(IndexBuildCancelled(log_));
+    EXPECT_FALSE(HasIndex(log_));
+    EXPECT_EQ(IndexBytes().size(), 0u);
+    EXPECT_TRUE(MessageCodes().empty());
+    ASSERT_EQ(events.size(), cancelAt + 2);  // no update after the cancel
+    EXPECT_EQ(events.back(), ProgressEvent::Close);
+
+    SetProgressCallback({});
+    Reopen(INDEX_OPEN);
+    ASSERT_EQ(openResult_, 0);
+    EXPECT_FALSE(IndexBuildCancelled(log_));
+    EXPECT_EQ(Find("JA1ABC").size(), 150u);
+    EXPECT_EQ(CheckIndexFile(IndexBytes()).error, "");
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+  // A build that fails is no cancel.
+  SetProgressCallback([](const ProgressInfo& info) { return info.event == ProgressEvent::Open ? -1 : 0; });
+  ASSERT_NE(OpenIndexed(HamlogFile(calls), INDEX_CREATE), nullptr);
+  EXPECT_EQ(openResult_, -1);
+  EXPECT_FALSE(IndexBuildCancelled(log_));
+  EXPECT_EQ(MessageCodes(), std::vector<int32_t>{129});
 }
 
 }  // namespace
