@@ -10,6 +10,7 @@
 // The summary then compares the build times of each distribution from size to size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -280,6 +281,13 @@ std::string BuildLogPath(uint32_t records, const std::string& skew) {
   return path;
 }
 
+// CPU time of this thread: on a machine that other work shares, it moves less than the clock.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 std::string IndexPathOf(const std::string& logPath) {
   return logPath.substr(0, logPath.size() - 3) + "ZBI";
 }
@@ -290,13 +298,16 @@ void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, s
   const std::string reference =
       PathOf("build_" + (skew.empty() ? "" : skew + "_") + std::to_string(records) + "_default.ZBI");
   IndexCounters counters{};
+  double cpuSeconds = 0;
   for (auto _ : state) {
     ApplyConfig(config);
     LogFile* log = OpenLogFile(PathFromUtf8(logPath));
     if (log == nullptr) std::exit(1);
+    const double cpuStart = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int result = OpenIndex(log, INDEX_CREATE);
     const auto end = std::chrono::steady_clock::now();
+    cpuSeconds += ThreadSeconds() - cpuStart;
     if (result != 0 || !HasIndex(log)) {
       state.SkipWithError("index build failed");
       CloseLogFile(log);
@@ -311,6 +322,7 @@ void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, s
   // 1 when the file is byte for byte the one the default settings build.
   state.counters["same_bytes"] = fs::exists(reference) && SameFileBytes(indexPath, reference) ? 1 : 0;
   state.counters["pages"] = counters.dataPages;
+  state.counters["cpu_s"] = cpuSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["buffers"] = counters.cachePages;
 }
 
@@ -525,9 +537,16 @@ void PrintGoal(const std::vector<Entry>& entries, const char* what, const std::s
 void PrintBuildScaling(const std::vector<Entry>& entries) {
   bool header = false;
   for (const char* task : {"build", "build_half", "build_one"}) {
-    std::vector<std::pair<double, double>> runs;  // records, seconds
+    struct Run {
+      double records, seconds, cpu;
+      bool operator<(const Run& other) const { return records < other.records; }
+    };
+    std::vector<Run> runs;
     for (const Entry& entry : entries) {
-      if (entry.task == task && entry.engine == "index") runs.emplace_back(std::stod(entry.records), entry.result->seconds);
+      if (entry.task != task || entry.engine != "index") continue;
+      const auto cpu = entry.result->counters.find("cpu_s");
+      runs.push_back({std::stod(entry.records), entry.result->seconds,
+                      cpu == entry.result->counters.end() ? 0 : cpu->second});
     }
     std::sort(runs.begin(), runs.end());
     for (size_t i = 1; i < runs.size(); ++i) {
@@ -535,11 +554,13 @@ void PrintBuildScaling(const std::vector<Entry>& entries) {
         std::printf("\nBuild scaling (default settings; goal: at most 1.5 times the factor of the records):\n");
         header = true;
       }
-      const double records = runs[i].first / runs[i - 1].first;
-      const double time = runs[i].second / runs[i - 1].second;
-      std::printf("  %-10s %9.0f -> %9.0f  %10s -> %10s  records x%5.1f  time x%6.1f: %s\n", task,
-                  runs[i - 1].first, runs[i].first, FormatSeconds(runs[i - 1].second).c_str(),
-                  FormatSeconds(runs[i].second).c_str(), records, time, time <= 1.5 * records ? "met" : "MISSED");
+      const Run& from = runs[i - 1];
+      const Run& to = runs[i];
+      const double records = to.records / from.records;
+      const double time = to.seconds / from.seconds;
+      std::printf("  %-10s %9.0f -> %9.0f  %10s -> %10s  records x%5.1f  time x%6.1f: %-6s  (CPU time x%6.1f)\n",
+                  task, from.records, to.records, FormatSeconds(from.seconds).c_str(), FormatSeconds(to.seconds).c_str(),
+                  records, time, time <= 1.5 * records ? "met" : "MISSED", from.cpu > 0 ? to.cpu / from.cpu : 0.0);
     }
   }
 }
