@@ -22,10 +22,12 @@ namespace {
 constexpr int32_t kBuildDialogId = 137;
 constexpr uint32_t kHeaderVersion = 4;
 // The build's pool: about one buffer per 128 records (an index of this log has fewer pages
-// than that, so the build writes each page once), within 16 MiB.
+// than that, so the build writes each page once), within 256 MiB, the index of some 30,000,000
+// records. Calls arrive in no order, so a pool smaller than the index reads and writes a page
+// for nearly every record: 10,000,000 records took 86 times as long as 1,000,000 in 16 MiB.
 constexpr uint32_t kBuildRecordsPerBuffer = 128;
 constexpr uint32_t kBuildExtraBuffers = 64;
-constexpr uint32_t kBuildPoolBytes = 16u << 20;
+constexpr uint32_t kBuildPoolBytes = 256u << 20;
 constexpr uint32_t kBuildBlockRecords = 64;  // records per read while building
 
 bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty(); }
