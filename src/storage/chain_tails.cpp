@@ -5,21 +5,23 @@
 
 namespace zelb {
 
-size_t ChainTails::SlotOf(uint32_t head) const {
-  // Page numbers grow one by one and the slot sits in bits 24..29: mix both into the low bits.
-  uint32_t mixed = head * 0x9E3779B1u;
-  mixed ^= mixed >> 15;
-  return mixed & (entries_.size() - 1);
+size_t ChainTails::SlotOf(uint64_t key) const {
+  uint64_t mixed = key * 0x9E3779B97F4A7C15u;
+  mixed ^= mixed >> 29;
+  return static_cast<size_t>(mixed) & (entries_.size() - 1);
 }
 
-ChainTail* ChainTails::Find(int32_t head) {
+ChainTail* ChainTails::Find(uint64_t key) {
   if (entries_.empty()) return nullptr;
-  const auto key = static_cast<uint32_t>(head);
   for (size_t at = SlotOf(key);; at = (at + 1) & (entries_.size() - 1)) {
     Entry& entry = entries_[at];
-    if (entry.head == key) return &entry.tail;
-    if (entry.head == 0) return nullptr;
+    if (entry.key == key) return &entry.tail;
+    if (entry.key == 0) return nullptr;
   }
+}
+
+void ChainTails::Prefetch(uint64_t key) const {
+  if (!entries_.empty()) __builtin_prefetch(&entries_[SlotOf(key)]);
 }
 
 bool ChainTails::Grow() {
@@ -32,24 +34,23 @@ bool ChainTails::Grow() {
     return false;
   }
   for (const Entry& entry : old) {
-    if (entry.head == 0) continue;
-    size_t at = SlotOf(entry.head);
-    while (entries_[at].head != 0) at = (at + 1) & (entries_.size() - 1);
+    if (entry.key == 0) continue;
+    size_t at = SlotOf(entry.key);
+    while (entries_[at].key != 0) at = (at + 1) & (entries_.size() - 1);
     entries_[at] = entry;
   }
   return true;
 }
 
-bool ChainTails::Remember(int32_t head, ChainTail tail) {
-  if (ChainTail* known = Find(head)) {
+bool ChainTails::Remember(uint64_t key, ChainTail tail) {
+  if (ChainTail* known = Find(key)) {
     *known = tail;
     return true;
   }
-  // At most half full, so that probes stay short.
-  if (2 * (count_ + 1) > entries_.size() && !Grow()) return false;
-  const auto key = static_cast<uint32_t>(head);
+  // At most three quarters full, so that probes stay short.
+  if (4 * (count_ + 1) > 3 * entries_.size() && !Grow()) return false;
   size_t at = SlotOf(key);
-  while (entries_[at].head != 0) at = (at + 1) & (entries_.size() - 1);
+  while (entries_[at].key != 0) at = (at + 1) & (entries_.size() - 1);
   entries_[at] = Entry{key, tail};
   ++count_;
   return true;

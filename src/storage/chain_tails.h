@@ -1,7 +1,8 @@
 // Where each row chain of the index ends, kept in memory so that adding a row to a call with
-// many rows does not walk its whole chain. Keyed by the chain's first slot reference, which
-// stays the same for the life of the chain (slots are never given back). Knows nothing of the
-// pages: a caller checks the tail it is given against the page before it trusts it.
+// many rows does not walk its whole chain. Keyed by the chain's tree and key (see ChainKey in
+// the tree code), so that the entry can be asked for before the tree is searched. Knows
+// nothing of the pages: a caller checks the tail it is given against the page before it
+// trusts it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -16,21 +17,23 @@ struct ChainTail {
 
 class ChainTails {
  public:
-  // The tail of the chain that starts at `head`, or null.
-  ChainTail* Find(int32_t head);
+  // The tail of the chain of `key`, or null. Keys have bit 63 set.
+  ChainTail* Find(uint64_t key);
+  // Asks the processor for the entry's memory, to be read a little later.
+  void Prefetch(uint64_t key) const;
   // Records (or replaces) the tail of a chain; false when memory ran out (the map is then
   // empty and the caller simply walks the chain next time).
-  bool Remember(int32_t head, ChainTail tail);
+  bool Remember(uint64_t key, ChainTail tail);
   size_t size() const { return count_; }
   // Forgets every chain and gives the memory back.
   void Release();
 
  private:
   struct Entry {
-    uint32_t head;  // 0 = empty; a slot reference always has bit 31 set
+    uint64_t key;  // 0 = empty
     ChainTail tail;
   };
-  size_t SlotOf(uint32_t head) const;
+  size_t SlotOf(uint64_t key) const;
   bool Grow();
 
   std::vector<Entry> entries_;  // open addressing, linear probing; a power of two long

@@ -6,6 +6,7 @@
 #include "diag/messages.h"
 #include "storage/index_node.h"
 #include "storage/log_file.h"
+#include "storage/page_pool.h"
 
 namespace zelb {
 namespace {
@@ -175,17 +176,28 @@ int AppendToLastSlot(LogFile* log, uint32_t tree, PageBuffer* buffer, uint32_t s
 // Outside a build only the chains of recent inserts are kept, a few pages' worth.
 constexpr size_t kChainTailsOutsideBuild = 4096;
 
-void RememberTail(LogFile* log, int32_t head, int32_t tail, int32_t highestRow) {
+// The chain notes' key of a tree's key: the tree, and the packed key or the text with its
+// length, all in one number (bit 63 marks it used).
+uint64_t ChainKey(uint32_t tree, const KeyRef& key) {
+  uint64_t packed = key.key;
+  if (IsTextTree(tree)) {
+    packed = static_cast<uint64_t>(key.key & 7) << 56;
+    for (uint32_t i = 0; i < kMaxKeyText; ++i) packed |= static_cast<uint64_t>(key.text[i]) << (8 * i);
+  }
+  return uint64_t{1} << 63 | static_cast<uint64_t>(tree) << 61 | packed;
+}
+
+void RememberTail(LogFile* log, uint64_t chain, int32_t tail, int32_t highestRow) {
   IndexState* state = log->index;
   if (!state->building && state->chainTails.size() >= kChainTailsOutsideBuild) state->chainTails.Release();
-  state->chainTails.Remember(head, ChainTail{tail, highestRow});
+  state->chainTails.Remember(chain, ChainTail{tail, highestRow});
 }
 
 // A row above every row of the chain cannot be in it yet: it goes straight to the known last
 // slot (a build adds rows in ascending order). 1 when the tail is unknown or no longer the
 // last slot, so the caller walks the chain instead.
-int AppendAtKnownTail(LogFile* log, uint32_t tree, int32_t head, int32_t row) {
-  ChainTail* known = log->index->chainTails.Find(head);
+int AppendAtKnownTail(LogFile* log, uint32_t tree, uint64_t chain, int32_t row) {
+  ChainTail* known = log->index->chainTails.Find(chain);
   if (known == nullptr || row <= known->highestRow) return 1;
   const int32_t last = known->tail;
   PageBuffer* buffer = FetchSlotPage(log, last);
@@ -194,13 +206,22 @@ int AppendAtKnownTail(LogFile* log, uint32_t tree, int32_t head, int32_t row) {
   if (IsSlotReference(SlotValue(buffer->data, ReferenceSlot(last), 3))) return 1;
   int32_t tail = 0;
   if (AppendToLastSlot(log, tree, buffer, ReferenceSlot(last), row, &tail) != 0) return -1;
-  RememberTail(log, head, tail, row);
+  RememberTail(log, chain, tail, row);
   return 0;
+}
+
+// Asks the processor for the last slot of the key's chain, when known, while the leaf is
+// searched.
+void PrefetchChainEnd(LogFile* log, uint64_t chain) {
+  if (const ChainTail* known = log->index->chainTails.Find(chain)) {
+    PrefetchPage(log->index, ReferencePage(known->tail), 16 * ReferenceSlot(known->tail));
+  }
 }
 
 // Adds a row to the key of leaf entry i (the leaf is pinned by the caller).
 int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, int32_t row) {
   const int32_t value = EntryValue(leaf->data, entry);
+  const uint64_t chain = ChainKey(tree, EntryKeyRef(tree, leaf->data, entry));
   if (!IsSlotReference(value)) {
     if (value == row) return 0;  // this row is already there
     uint32_t slot = 0;
@@ -216,10 +237,10 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
     const int32_t head = MakeReference(slotPage->page, slot);
     SetEntryValue(leaf->data, entry, head);
     if (PageChanged(log, leaf) != 0) return -1;
-    RememberTail(log, head, head, std::max(value, row));
+    RememberTail(log, chain, head, std::max(value, row));
     return 0;
   }
-  const int known = AppendAtKnownTail(log, tree, value, row);
+  const int known = AppendAtKnownTail(log, tree, chain, row);
   if (known <= 0) return known;
   // Follow the chain to its last slot; a row already in the chain is not added twice.
   constexpr int kAppended = 2;
@@ -236,7 +257,7 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
     return appended == 0 ? kAppended : appended;
   });
   if (walked != kAppended) return walked;
-  RememberTail(log, value, tail, highest);
+  RememberTail(log, chain, tail, highest);
   return 0;
 }
 
@@ -474,8 +495,12 @@ int InsertKey(LogFile* log, IndexKey* key) {
     if (PageChanged(log, root) != 0) return -1;
   }
   const KeyRef ref = KeyOf(*key);
+  // The chain's note and its last slot come from memory while the tree is searched.
+  const uint64_t chain = ChainKey(tree, ref);
+  log->index->chainTails.Prefetch(chain);
   PageBuffer* leaf = DescendToLeaf(log, tree, ref);
   if (leaf == nullptr) return -1;
+  PrefetchChainEnd(log, chain);
   const uint32_t page = leaf->page;
   UnpinPage(log, leaf);
   key->result = 0;

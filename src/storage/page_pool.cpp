@@ -332,6 +332,14 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
   return buffer;
 }
 
+void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset) {
+  if (page >= state->usedPages.size() || state->usedPages[page] == nullptr) return;
+  const PageBuffer* buffer = state->usedPages[page];
+  __builtin_prefetch(buffer);
+  __builtin_prefetch(buffer->data);
+  if (offset < kIndexPageBytes) __builtin_prefetch(buffer->data + offset);
+}
+
 void UnpinPage(LogFile* /*log*/, PageBuffer* buffer) {
   if (buffer != nullptr && buffer->pinCount > 0) --buffer->pinCount;
 }
