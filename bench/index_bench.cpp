@@ -6,7 +6,8 @@
 // Builds only, so that a normal run stays short:
 //   ZELB_BENCH_BUILD_SIZES=10000000  also builds logs of these sizes (default settings)
 //   ZELB_BENCH_SKEW=one,half         also builds each size with every record ("one") or every
-//                                    other record ("half") carrying the same call sign
+//                                    other record ("half") carrying the same call sign, and
+//                                    times single inserts into that call
 // The summary then compares the build times of each distribution from size to size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -326,6 +327,37 @@ void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, s
   state.counters["buffers"] = counters.cachePages;
 }
 
+// Single inserts, as the entry dialog makes them, into the call of a skewed log that already has
+// records / 2 or `records` rows: each iteration adds the next row and flushes. The first insert
+// after the open learns where the chain ends and is timed on its own.
+void IndexInsert(benchmark::State& state, uint32_t records, std::string skew) {
+  const std::string logPath = BuildLogPath(records, skew);
+  ApplyConfig(kDefaultConfig);
+  LogFile* log = OpenLogFile(PathFromUtf8(logPath));
+  if (log == nullptr || OpenIndex(log, INDEX_CREATE) != 0 || CloseIndex(log) != 0 || OpenIndex(log, INDEX_OPEN) != 0) {
+    std::fprintf(stderr, "cannot build the index of %s\n", logPath.c_str());
+    std::exit(1);
+  }
+  QsoRecord record;
+  if (GetRecord(log, 0, &record) != 0) std::exit(1);
+  std::memcpy(record.bytes + FIELD_CALL.offset, "JA1ZZZ ", FIELD_CALL.width);
+  auto insert = [&](int32_t row) {
+    record.row = row;
+    if (InsertCallSign(log, &record) != 0 || FlushIndex(log) != 0) {
+      std::fprintf(stderr, "insert failed\n");
+      std::exit(1);
+    }
+  };
+  int32_t row = static_cast<int32_t>(records);
+  const auto start = std::chrono::steady_clock::now();
+  insert(row++);
+  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) insert(row++);
+  CloseLogFile(log);  // the index now names rows past the log's end: built afresh next time
+  std::error_code ignored;
+  fs::remove(IndexPathOf(logPath), ignored);
+}
+
 void SqliteBuild(benchmark::State& state, uint32_t records) {
   const LogSet& set = EnsureLog(records);
   const std::string path = PathOf("build_" + std::to_string(records) + ".sqlite");
@@ -443,6 +475,8 @@ void RegisterAll() {
       benchmark::RegisterBenchmark(Name("build_" + skew, records, "index").c_str(), IndexBuild, records,
                                    kDefaultConfig, skew)
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+      benchmark::RegisterBenchmark(Name("insert_" + skew, records, "index").c_str(), IndexInsert, records, skew)
+          ->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(1);
     }
   }
 }
