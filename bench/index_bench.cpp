@@ -32,6 +32,7 @@
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/log_file.h"
+#include "storage/progress.h"
 #include "storage/row_list.h"
 #include "storage/storage_options.h"
 
@@ -300,6 +301,17 @@ void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, s
       PathOf("build_" + (skew.empty() ? "" : skew + "_") + std::to_string(records) + "_default.ZBI");
   IndexCounters counters{};
   double cpuSeconds = 0;
+  // A progress window as the program has one: the longest the build leaves it without news.
+  std::chrono::steady_clock::time_point lastNews;
+  double longestSilence = 0;
+  SetProgressCallback([&](const ProgressInfo& info) {
+    const auto now = std::chrono::steady_clock::now();
+    if (info.event != ProgressEvent::Open) {
+      longestSilence = std::max(longestSilence, std::chrono::duration<double>(now - lastNews).count());
+    }
+    lastNews = now;
+    return 0;
+  });
   for (auto _ : state) {
     ApplyConfig(config);
     LogFile* log = OpenLogFile(PathFromUtf8(logPath));
@@ -324,6 +336,8 @@ void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, s
   state.counters["same_bytes"] = fs::exists(reference) && SameFileBytes(indexPath, reference) ? 1 : 0;
   state.counters["pages"] = counters.dataPages;
   state.counters["cpu_s"] = cpuSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["silent_s"] = longestSilence;
+  SetProgressCallback({});
   state.counters["buffers"] = counters.cachePages;
 }
 

@@ -35,8 +35,9 @@ bool HasProgressCallback();
 // Opens the window when a callback is installed: 0, or -1 after message 129.
 int OpenProgress(int32_t dialogId, const std::u16string& caption, const std::u16string& text);
 // "Execut ... %d/%d(%d%%)" with `done` and the log's record count; advances the bar when the
-// percentage differs from the log's progress percent, which it then stores. Non-zero when the
-// user cancelled the pass.
+// percentage differs from the log's progress percent, which it then stores. Rows that change
+// nothing on the bar reach the window only every 50 ms (and the first and the last row).
+// Non-zero when the user cancelled the pass.
 int UpdateProgress(LogFile* log, uint32_t done);
 void CloseProgress();
 

@@ -133,10 +133,10 @@ TEST_F(IndexTest, CancelledBuildLeavesNoIndexAndAnEmptyFile) {
   for (int i = 0; i < 300; ++i) calls.push_back(i % 2 ? "JA1ABC" : DistinctCall(i));
   for (const uint32_t cancelAt : {1u, 150u, 300u}) {
     SCOPED_TRACE(cancelAt);
-    std::vector<ProgressEvent> events;
+    std::vector<ProgressInfo> events;
     SetProgressCallback([&events, cancelAt](const ProgressInfo& info) {
-      events.push_back(info.event);
-      return info.event == ProgressEvent::Update && info.done == cancelAt ? 1 : 0;
+      events.push_back(info);
+      return info.event == ProgressEvent::Update && info.done >= cancelAt ? 1 : 0;
     });
     ASSERT_NE(OpenIndexed(HamlogFile(calls)), nullptr);
     EXPECT_EQ(openResult_, -1);
@@ -144,9 +144,13 @@ TEST_F(IndexTest, CancelledBuildLeavesNoIndexAndAnEmptyFile) {
     EXPECT_FALSE(HasIndex(log_));
     EXPECT_EQ(IndexBytes().size(), 0u);
     EXPECT_TRUE(MessageCodes().empty());
-    ASSERT_EQ(events.size(), cancelAt + 2);  // no update after the cancel
-    EXPECT_EQ(events.back(), ProgressEvent::Close);
-
+    // Nothing more after the update that cancelled but the window's close.
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.back().event, ProgressEvent::Close);
+    const ProgressInfo& last = events[events.size() - 2];
+    EXPECT_EQ(last.event, ProgressEvent::Update);
+    EXPECT_GE(last.done, cancelAt);
+    EXPECT_LT(last.done, cancelAt + 3);  // every third row moves the bar
     SetProgressCallback({});
     Reopen(INDEX_OPEN);
     ASSERT_EQ(openResult_, 0);
