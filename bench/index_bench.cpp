@@ -3,15 +3,24 @@
 // logs of several sizes. Ends with a table of the times and their ratios to SQLite.
 //
 // Environment: ZELB_BENCH_SIZES (comma list, default 10000,100000,1000000), ZELB_BENCH_DIR.
+// Builds only, so that a normal run stays short:
+//   ZELB_BENCH_BUILD_SIZES=10000000  also builds logs of these sizes (default settings)
+//   ZELB_BENCH_SKEW=one,half         also builds each size with every record ("one") or every
+//                                    other record ("half") carrying the same call sign, and
+//                                    times single inserts into that call
+// The summary then compares the build times of each distribution from size to size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -23,6 +32,7 @@
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/log_file.h"
+#include "storage/progress.h"
 #include "storage/row_list.h"
 #include "storage/storage_options.h"
 
@@ -244,31 +254,73 @@ void SqliteSearch(benchmark::State& state, uint32_t records, int mode, SqlSearch
 // ---- builds -----------------------------------------------------------------------------
 
 // A copy of the log under another name, so that its index file is not the one the look-ups use
-// (a hard link would not do: the log is open there, and sharing is checked per file).
-std::string BuildLogPath(uint32_t records) {
+// (a hard link would not do: the log is open there, and sharing is checked per file). A skewed
+// copy gives every record ("one") or every other record ("half") the same call sign.
+std::string BuildLogPath(uint32_t records, const std::string& skew) {
   const LogSet& set = EnsureLog(records);
-  const std::string path = PathOf("build_" + std::to_string(records) + ".txt");
+  const std::string path = PathOf("build_" + (skew.empty() ? "" : skew + "_") + std::to_string(records) + ".txt");
   std::error_code error;
-  if (fs::file_size(path, error) != fs::file_size(set.logPath) || error) CopyFile(set.logPath, path);
+  if (fs::file_size(path, error) == fs::file_size(set.logPath) && !error) return path;
+  if (skew.empty()) {
+    CopyFile(set.logPath, path);
+    return path;
+  }
+  std::ifstream in(set.logPath, std::ios::binary);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::vector<char> block(static_cast<size_t>(kRecordBytes) * 4096);
+  uint64_t row = 0;
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    const auto got = static_cast<size_t>(in.gcount());
+    for (size_t at = 0; at + kRecordBytes <= got; at += kRecordBytes, ++row) {
+      if (skew == "one" || row % 2 == 0) std::memcpy(block.data() + at + FIELD_CALL.offset, "JA1ZZZ ", FIELD_CALL.width);
+    }
+    out.write(block.data(), static_cast<std::streamsize>(got));
+  }
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
   return path;
+}
+
+// CPU time of this thread: on a machine that other work shares, it moves less than the clock.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 std::string IndexPathOf(const std::string& logPath) {
   return logPath.substr(0, logPath.size() - 3) + "ZBI";
 }
 
-void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config) {
-  const std::string logPath = BuildLogPath(records);
+void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, std::string skew) {
+  const std::string logPath = BuildLogPath(records, skew);
   const std::string indexPath = IndexPathOf(logPath);
-  const std::string reference = PathOf("build_" + std::to_string(records) + "_default.ZBI");
+  const std::string reference =
+      PathOf("build_" + (skew.empty() ? "" : skew + "_") + std::to_string(records) + "_default.ZBI");
   IndexCounters counters{};
+  double cpuSeconds = 0;
+  // A progress window as the program has one: the longest the build leaves it without news.
+  std::chrono::steady_clock::time_point lastNews;
+  double longestSilence = 0;
+  SetProgressCallback([&](const ProgressInfo& info) {
+    const auto now = std::chrono::steady_clock::now();
+    if (info.event != ProgressEvent::Open) {
+      longestSilence = std::max(longestSilence, std::chrono::duration<double>(now - lastNews).count());
+    }
+    lastNews = now;
+    return 0;
+  });
   for (auto _ : state) {
     ApplyConfig(config);
     LogFile* log = OpenLogFile(PathFromUtf8(logPath));
     if (log == nullptr) std::exit(1);
+    const double cpuStart = ThreadSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int result = OpenIndex(log, INDEX_CREATE);
     const auto end = std::chrono::steady_clock::now();
+    cpuSeconds += ThreadSeconds() - cpuStart;
     if (result != 0 || !HasIndex(log)) {
       state.SkipWithError("index build failed");
       CloseLogFile(log);
@@ -283,7 +335,41 @@ void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config) {
   // 1 when the file is byte for byte the one the default settings build.
   state.counters["same_bytes"] = fs::exists(reference) && SameFileBytes(indexPath, reference) ? 1 : 0;
   state.counters["pages"] = counters.dataPages;
+  state.counters["cpu_s"] = cpuSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["silent_s"] = longestSilence;
+  SetProgressCallback({});
   state.counters["buffers"] = counters.cachePages;
+}
+
+// Single inserts, as the entry dialog makes them, into the call of a skewed log that already has
+// records / 2 or `records` rows: each iteration adds the next row and flushes. The first insert
+// after the open learns where the chain ends and is timed on its own.
+void IndexInsert(benchmark::State& state, uint32_t records, std::string skew) {
+  const std::string logPath = BuildLogPath(records, skew);
+  ApplyConfig(kDefaultConfig);
+  LogFile* log = OpenLogFile(PathFromUtf8(logPath));
+  if (log == nullptr || OpenIndex(log, INDEX_CREATE) != 0 || CloseIndex(log) != 0 || OpenIndex(log, INDEX_OPEN) != 0) {
+    std::fprintf(stderr, "cannot build the index of %s\n", logPath.c_str());
+    std::exit(1);
+  }
+  QsoRecord record;
+  if (GetRecord(log, 0, &record) != 0) std::exit(1);
+  std::memcpy(record.bytes + FIELD_CALL.offset, "JA1ZZZ ", FIELD_CALL.width);
+  auto insert = [&](int32_t row) {
+    record.row = row;
+    if (InsertCallSign(log, &record) != 0 || FlushIndex(log) != 0) {
+      std::fprintf(stderr, "insert failed\n");
+      std::exit(1);
+    }
+  };
+  int32_t row = static_cast<int32_t>(records);
+  const auto start = std::chrono::steady_clock::now();
+  insert(row++);
+  state.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) insert(row++);
+  CloseLogFile(log);  // the index now names rows past the log's end: built afresh next time
+  std::error_code ignored;
+  fs::remove(IndexPathOf(logPath), ignored);
 }
 
 void SqliteBuild(benchmark::State& state, uint32_t records) {
@@ -315,6 +401,29 @@ const std::vector<IndexConfig> kBuildConfigs = {
 
 std::string Name(const std::string& task, uint32_t records, const std::string& engine) {
   return task + "/" + std::to_string(records) + "/" + engine;
+}
+
+std::vector<uint32_t> SizesFrom(const char* variable, const char* fallback) {
+  const char* text = std::getenv(variable);
+  std::stringstream in(text != nullptr ? text : fallback);
+  std::vector<uint32_t> sizes;
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (!item.empty()) sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
+  }
+  return sizes;
+}
+
+std::vector<std::string> Skews() {
+  const char* text = std::getenv("ZELB_BENCH_SKEW");
+  std::stringstream in(text != nullptr ? text : "");
+  std::vector<std::string> skews;
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    if (item == "one" || item == "half") skews.push_back(item);
+    else if (!item.empty()) std::fprintf(stderr, "ZELB_BENCH_SKEW: unknown distribution %s\n", item.c_str());
+  }
+  return skews;
 }
 
 std::string EngineName(const IndexConfig& config) {
@@ -357,13 +466,32 @@ void RegisterAll() {
     const int buildIterations = records >= 1000000 ? 1 : records >= 100000 ? 2 : 5;
     const int buildRepetitions = records >= 1000000 ? 1 : 3;
     for (const IndexConfig& config : kBuildConfigs) {
-      benchmark::RegisterBenchmark(Name("build", records, EngineName(config)).c_str(), IndexBuild, records, config)
+      benchmark::RegisterBenchmark(Name("build", records, EngineName(config)).c_str(), IndexBuild, records, config,
+                                   std::string())
           ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
           ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
     }
     benchmark::RegisterBenchmark(Name("build", records, "sqlite").c_str(), SqliteBuild, records)
         ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
         ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
+  }
+  // The build-only cases: one run each, with the default settings.
+  std::vector<uint32_t> buildSizes = Sizes();
+  for (const uint32_t records : SizesFrom("ZELB_BENCH_BUILD_SIZES", "")) {
+    if (std::find(buildSizes.begin(), buildSizes.end(), records) != buildSizes.end()) continue;
+    buildSizes.push_back(records);
+    benchmark::RegisterBenchmark(Name("build", records, "index").c_str(), IndexBuild, records, kDefaultConfig,
+                                 std::string())
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+  }
+  for (const std::string& skew : Skews()) {
+    for (const uint32_t records : buildSizes) {
+      benchmark::RegisterBenchmark(Name("build_" + skew, records, "index").c_str(), IndexBuild, records,
+                                   kDefaultConfig, skew)
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+      benchmark::RegisterBenchmark(Name("insert_" + skew, records, "index").c_str(), IndexInsert, records, skew)
+          ->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(1);
+    }
   }
 }
 
@@ -452,6 +580,39 @@ void PrintGoal(const std::vector<Entry>& entries, const char* what, const std::s
   std::printf("\n");
 }
 
+// The build of each distribution from one size to the next: how much longer for how many more
+// records. A build that grows linearly keeps the two factors close.
+void PrintBuildScaling(const std::vector<Entry>& entries) {
+  bool header = false;
+  for (const char* task : {"build", "build_half", "build_one"}) {
+    struct Run {
+      double records, seconds, cpu;
+      bool operator<(const Run& other) const { return records < other.records; }
+    };
+    std::vector<Run> runs;
+    for (const Entry& entry : entries) {
+      if (entry.task != task || entry.engine != "index") continue;
+      const auto cpu = entry.result->counters.find("cpu_s");
+      runs.push_back({std::stod(entry.records), entry.result->seconds,
+                      cpu == entry.result->counters.end() ? 0 : cpu->second});
+    }
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 1; i < runs.size(); ++i) {
+      if (!header) {
+        std::printf("\nBuild scaling (default settings; goal: at most 1.5 times the factor of the records):\n");
+        header = true;
+      }
+      const Run& from = runs[i - 1];
+      const Run& to = runs[i];
+      const double records = to.records / from.records;
+      const double time = to.seconds / from.seconds;
+      std::printf("  %-10s %9.0f -> %9.0f  %10s -> %10s  records x%5.1f  time x%6.1f: %-6s  (CPU time x%6.1f)\n",
+                  task, from.records, to.records, FormatSeconds(from.seconds).c_str(), FormatSeconds(to.seconds).c_str(),
+                  records, time, time <= 1.5 * records ? "met" : "MISSED", from.cpu > 0 ? to.cpu / from.cpu : 0.0);
+    }
+  }
+}
+
 void PrintSummary(const CollectingReporter& reporter) {
   std::vector<Entry> entries;
   for (const std::string& name : reporter.order) entries.push_back(Parse(name, reporter.results.at(name)));
@@ -524,6 +685,7 @@ void PrintSummary(const CollectingReporter& reporter) {
                   same != build->counters.end() && same->second == 1 ? "identical to" : "DIFFERS FROM");
     }
   }
+  PrintBuildScaling(entries);
 }
 
 }  // namespace

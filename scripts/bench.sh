@@ -5,6 +5,10 @@
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_filter=lookup]
 #   ZELB_BENCH_SIZES=10000,100000 scripts/bench.sh   # a shorter run
 #   ZELB_BENCH_DIR=/some/folder scripts/bench.sh     # keep the logs for the next run
+# The build at 10,000,000 records and with one call in every record or every other record
+# (about 9 GB in the temporary folder and a few minutes):
+#   ZELB_BENCH_SIZES=1000000 ZELB_BENCH_BUILD_SIZES=10000000 ZELB_BENCH_SKEW=one,half \
+#     scripts/bench.sh --benchmark_filter='^(build|insert)[a-z_]*/[0-9]+/index/'
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench

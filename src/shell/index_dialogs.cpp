@@ -15,6 +15,7 @@ namespace {
 
 HWND g_progressOwner = nullptr;
 HWND g_progressWindow = nullptr;
+bool g_progressCancelled = false;  // the user cancelled; the next update tells the pass
 std::chrono::steady_clock::time_point g_lastRepaint;
 
 // A pass reports every record; drawing the whole screen each time would make the pass itself
@@ -28,7 +29,8 @@ bool RepaintDue(bool step) {
 
 intptr_t ProgressProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
   if (message == WM_COMMAND && LOWORD(wParam) == IDC_CANCEL) {
-    DestroyWindow(dialog);  // the pass goes on without its window
+    // The pass stops at its next update and closes the window itself.
+    g_progressCancelled = true;
     return 1;
   }
   if (message == WM_DESTROY && g_progressWindow == dialog) g_progressWindow = nullptr;
@@ -38,6 +40,7 @@ intptr_t ProgressProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
 int OnProgress(const ProgressInfo& info) {
   switch (info.event) {
     case ProgressEvent::Open:
+      g_progressCancelled = false;
       g_progressWindow = CreateDialogFrom(info.dialogId, g_progressOwner, ProgressProc);
       if (g_progressWindow == nullptr) return -1;
       SetWindowText(g_progressWindow, info.caption);
@@ -47,14 +50,18 @@ int OnProgress(const ProgressInfo& info) {
       SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETPOS, 0);
       break;
     case ProgressEvent::Update:
+      if (g_progressCancelled) return 1;
       if (g_progressWindow == nullptr) return 0;
       SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, info.text);
       if (info.step) SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_STEPIT);
       if (!RepaintDue(info.step)) return 0;
-      break;
+      // A cancel posted to the window arrives here.
+      PumpPendingMessages();
+      return g_progressCancelled ? 1 : 0;
     case ProgressEvent::Close:
       if (g_progressWindow != nullptr) DestroyWindow(g_progressWindow);
       g_progressWindow = nullptr;
+      g_progressCancelled = false;
       break;
   }
   // No message loop runs during the pass: let the screen show the change now.

@@ -22,10 +22,12 @@ namespace {
 constexpr int32_t kBuildDialogId = 137;
 constexpr uint32_t kHeaderVersion = 4;
 // The build's pool: about one buffer per 128 records (an index of this log has fewer pages
-// than that, so the build writes each page once), within 16 MiB.
+// than that, so the build writes each page once), within 256 MiB, the index of some 30,000,000
+// records. Calls arrive in no order, so a pool smaller than the index reads and writes a page
+// for nearly every record: 10,000,000 records took 86 times as long as 1,000,000 in 16 MiB.
 constexpr uint32_t kBuildRecordsPerBuffer = 128;
 constexpr uint32_t kBuildExtraBuffers = 64;
-constexpr uint32_t kBuildPoolBytes = 16u << 20;
+constexpr uint32_t kBuildPoolBytes = 256u << 20;
 constexpr uint32_t kBuildBlockRecords = 64;  // records per read while building
 
 bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty(); }
@@ -131,6 +133,10 @@ bool IndexWanted(const LogFile* log) {
   return log != nullptr && log->index != nullptr && log->index->wanted;
 }
 
+bool IndexBuildCancelled(const LogFile* log) {
+  return log != nullptr && log->index != nullptr && log->index->buildCancelled;
+}
+
 int ReportIndexDamage(LogFile* log) {
   if (log != nullptr && log->index != nullptr) log->index->damaged = true;
   ReportMessage(9004, SEVERITY_ERROR);
@@ -143,6 +149,7 @@ int OpenIndex(LogFile* log, int mode) {
   IndexState* state = EnsureState(log);
   if (state == nullptr) return -1;
   state->wanted = true;
+  state->buildCancelled = false;
   const std::u16string path = ReplaceExtensionOf(log->path, u"ZBI");
   // One writer at a time: a second program on the same log must not change our pages.
   state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ,
@@ -236,7 +243,9 @@ void TellIndexOff(LogFile* log, const std::u16string& reason) {
 void AbandonIndex(LogFile* log) {
   if (!HasIndex(log)) return;
   IndexState* state = log->index;
-  const std::u16string reason = state->damaged ? u"壊れています" : ErrorText(GetLastError());
+  const std::u16string reason = state->buildCancelled ? u"作成を取り消しました"
+                                : state->damaged      ? u"壊れています"
+                                                      : ErrorText(GetLastError());
   DiscardBuffers(log);
   state->logStampPending = false;
   state->headerDirty = false;
@@ -256,6 +265,7 @@ void NoteLogWritten(LogFile* log) {
 int BuildIndex(LogFile* log) {
   if (!HasIndex(log)) return -1;
   IndexState* state = log->index;
+  state->buildCancelled = false;
   DiscardBuffers(log);
   if (SeekIndex(state, 0) != 0) {
     AbandonIndex(log);
@@ -300,7 +310,11 @@ int BuildIndex(LogFile* log) {
     if (result == 0) result = ReadRecords(log, block.data(), count);
     for (uint32_t i = 0; result == 0 && i < count; ++i, ++row) {
       const char* bytes = block.data() + static_cast<size_t>(i) * kRecordBytes;
-      UpdateProgress(log, row + 1);
+      if (UpdateProgress(log, row + 1) != 0) {
+        state->buildCancelled = true;
+        result = -1;
+        break;
+      }
       // Deleted contacts stay out of the index, as the delete command took them out.
       if (NormalisedMark(bytes[kMarkOffset]) == MARK_DELETED) continue;
       std::memcpy(record.bytes, bytes, kRecordBytes);

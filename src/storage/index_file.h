@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "storage/chain_tails.h"
 
 namespace zelb {
 
@@ -88,6 +89,7 @@ struct IndexState {
   // open now: its deletes then only mark, and a later open rebuilds what was lost.
   bool wanted = false;
   bool toldOff = false;  // the user was told that the log goes on without its index
+  bool buildCancelled = false;  // the last build stopped at the user's cancel (no index left)
   // While BuildIndex runs: every change is written behind, header writes wait for the final
   // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
   bool building = false;
@@ -96,6 +98,10 @@ struct IndexState {
   // would stay resident in the heap once freed). Not in allBuffers.
   PageBuffer* buildSlab = nullptr;
   uint32_t buildSlabCount = 0;
+  // The last slot of the row chains met since the buffers were last dropped: every chain
+  // while building, a bounded number otherwise. Only good while the pages are our own
+  // changes, so it goes whenever the buffers are discarded or freed.
+  ChainTails chainTails;
 };
 
 // The log has an open index (its index path is set).
@@ -107,7 +113,11 @@ int OpenIndex(LogFile* log, int mode);
 int CloseIndex(LogFile* log);
 // Closes the index and frees its state; CloseLogFile calls it.
 void FreeIndexState(LogFile* log);
+// -1 also when the user cancelled the build in its progress window: the index is then
+// abandoned as after a failure, but without a message; IndexBuildCancelled tells the two apart.
 int BuildIndex(LogFile* log);
+// The last OpenIndex or BuildIndex of the log failed because the user cancelled the build.
+bool IndexBuildCancelled(const LogFile* log);
 // Writes every dirty buffer, then the header when the log was written since the last flush.
 // -1 when a write failed; the index is then closed and emptied so that it is rebuilt.
 int FlushIndex(LogFile* log);

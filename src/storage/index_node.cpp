@@ -72,6 +72,9 @@ int CompareWithEntry(uint32_t tree, const unsigned char* d, uint32_t i, const Ke
 
 int FindSlot(uint32_t tree, const unsigned char* d, const KeyRef& key) {
   const uint32_t count = NodeCount(d);
+  // The search's probes depend on each other: asking for every line of the entries at once
+  // spares a page that is not in the processor's cache one wait per probe.
+  for (uint32_t at = kEntriesOffset; at < kEntriesOffset + 8 * count; at += 64) __builtin_prefetch(d + at);
   if (count == 0 || CompareWithEntry(tree, d, 0, key) < 0) return -1;
   int low = 0;
   int high = static_cast<int>(count) - 1;

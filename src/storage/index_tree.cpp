@@ -1,10 +1,12 @@
 // Insert and remove on the index's B+-trees, and the row-list slots of keys with several rows.
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
 #include "diag/messages.h"
 #include "storage/index_node.h"
 #include "storage/log_file.h"
+#include "storage/page_pool.h"
 
 namespace zelb {
 namespace {
@@ -143,9 +145,83 @@ PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
   return buffer;
 }
 
+// Adds the row to the last slot of a chain (its page pinned by the caller): into its first
+// empty value while the fourth value is free, else into a new slot that takes over the fourth
+// row. *tail becomes the reference of the chain's last slot.
+int AppendToLastSlot(LogFile* log, uint32_t tree, PageBuffer* buffer, uint32_t slot, int32_t row,
+                     int32_t* tail) {
+  const int32_t fourth = SlotValue(buffer->data, slot, 3);
+  if (fourth == kEmptyRow) {
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (SlotValue(buffer->data, slot, i) == kEmptyRow) {
+        SetSlotValue(buffer->data, slot, i, row);
+        break;
+      }
+    }
+    *tail = MakeReference(buffer->page, slot);
+    return PageChanged(log, buffer);
+  }
+  uint32_t newSlot = 0;
+  PageBuffer* slotPage = TakeSlot(log, tree, &newSlot);
+  if (slotPage == nullptr) return -1;
+  Pin newPin(log, slotPage);
+  SetSlotValue(slotPage->data, newSlot, 0, fourth);
+  SetSlotValue(slotPage->data, newSlot, 1, row);
+  if (PageChanged(log, slotPage) != 0) return -1;
+  *tail = MakeReference(slotPage->page, newSlot);
+  SetSlotValue(buffer->data, slot, 3, *tail);
+  return PageChanged(log, buffer);
+}
+
+// Outside a build only the chains of recent inserts are kept, a few pages' worth.
+constexpr size_t kChainTailsOutsideBuild = 4096;
+
+// The chain notes' key of a tree's key: the tree, and the packed key or the text with its
+// length, all in one number (bit 63 marks it used).
+uint64_t ChainKey(uint32_t tree, const KeyRef& key) {
+  uint64_t packed = key.key;
+  if (IsTextTree(tree)) {
+    packed = static_cast<uint64_t>(key.key & 7) << 56;
+    for (uint32_t i = 0; i < kMaxKeyText; ++i) packed |= static_cast<uint64_t>(key.text[i]) << (8 * i);
+  }
+  return uint64_t{1} << 63 | static_cast<uint64_t>(tree) << 61 | packed;
+}
+
+void RememberTail(LogFile* log, uint64_t chain, int32_t tail, int32_t highestRow) {
+  IndexState* state = log->index;
+  if (!state->building && state->chainTails.size() >= kChainTailsOutsideBuild) state->chainTails.Release();
+  state->chainTails.Remember(chain, ChainTail{tail, highestRow});
+}
+
+// A row above every row of the chain cannot be in it yet: it goes straight to the known last
+// slot (a build adds rows in ascending order). 1 when the tail is unknown or no longer the
+// last slot, so the caller walks the chain instead.
+int AppendAtKnownTail(LogFile* log, uint32_t tree, uint64_t chain, int32_t row) {
+  ChainTail* known = log->index->chainTails.Find(chain);
+  if (known == nullptr || row <= known->highestRow) return 1;
+  const int32_t last = known->tail;
+  PageBuffer* buffer = FetchSlotPage(log, last);
+  if (buffer == nullptr) return -1;
+  Pin pin(log, buffer);
+  if (IsSlotReference(SlotValue(buffer->data, ReferenceSlot(last), 3))) return 1;
+  int32_t tail = 0;
+  if (AppendToLastSlot(log, tree, buffer, ReferenceSlot(last), row, &tail) != 0) return -1;
+  RememberTail(log, chain, tail, row);
+  return 0;
+}
+
+// Asks the processor for the last slot of the key's chain, when known, while the leaf is
+// searched.
+void PrefetchChainEnd(LogFile* log, uint64_t chain) {
+  if (const ChainTail* known = log->index->chainTails.Find(chain)) {
+    PrefetchPage(log->index, ReferencePage(known->tail), 16 * ReferenceSlot(known->tail));
+  }
+}
+
 // Adds a row to the key of leaf entry i (the leaf is pinned by the caller).
 int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, int32_t row) {
   const int32_t value = EntryValue(leaf->data, entry);
+  const uint64_t chain = ChainKey(tree, EntryKeyRef(tree, leaf->data, entry));
   if (!IsSlotReference(value)) {
     if (value == row) return 0;  // this row is already there
     uint32_t slot = 0;
@@ -158,35 +234,31 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
     SetSlotValue(slotPage->data, slot, 0, value);
     SetSlotValue(slotPage->data, slot, 1, row);
     if (PageChanged(log, slotPage) != 0) return -1;
-    SetEntryValue(leaf->data, entry, MakeReference(slotPage->page, slot));
-    return PageChanged(log, leaf);
+    const int32_t head = MakeReference(slotPage->page, slot);
+    SetEntryValue(leaf->data, entry, head);
+    if (PageChanged(log, leaf) != 0) return -1;
+    RememberTail(log, chain, head, std::max(value, row));
+    return 0;
   }
+  const int known = AppendAtKnownTail(log, tree, chain, row);
+  if (known <= 0) return known;
   // Follow the chain to its last slot; a row already in the chain is not added twice.
-  return WalkSlotChain(log, value, [&](PageBuffer* buffer, uint32_t slot) {
+  constexpr int kAppended = 2;
+  int32_t highest = row;
+  int32_t tail = 0;
+  const int walked = WalkSlotChain(log, value, [&](PageBuffer* buffer, uint32_t slot) {
     for (uint32_t i = 0; i < 4; ++i) {
-      if (SlotValue(buffer->data, slot, i) == row) return 0;
+      const int32_t present = SlotValue(buffer->data, slot, i);
+      if (present == row) return 0;
+      if (present != kEmptyRow && !IsSlotReference(present)) highest = std::max(highest, present);
     }
-    const int32_t fourth = SlotValue(buffer->data, slot, 3);
-    if (IsSlotReference(fourth)) return kFollowChain;
-    if (fourth == kEmptyRow) {
-      for (uint32_t i = 0; i < 4; ++i) {
-        if (SlotValue(buffer->data, slot, i) == kEmptyRow) {
-          SetSlotValue(buffer->data, slot, i, row);
-          break;
-        }
-      }
-      return PageChanged(log, buffer);
-    }
-    uint32_t newSlot = 0;
-    PageBuffer* slotPage = TakeSlot(log, tree, &newSlot);
-    if (slotPage == nullptr) return -1;
-    Pin newPin(log, slotPage);
-    SetSlotValue(slotPage->data, newSlot, 0, fourth);
-    SetSlotValue(slotPage->data, newSlot, 1, row);
-    if (PageChanged(log, slotPage) != 0) return -1;
-    SetSlotValue(buffer->data, slot, 3, MakeReference(slotPage->page, newSlot));
-    return PageChanged(log, buffer);
+    if (IsSlotReference(SlotValue(buffer->data, slot, 3))) return kFollowChain;
+    const int appended = AppendToLastSlot(log, tree, buffer, slot, row, &tail);
+    return appended == 0 ? kAppended : appended;
   });
+  if (walked != kAppended) return walked;
+  RememberTail(log, chain, tail, highest);
+  return 0;
 }
 
 // Empties every value of the chain equal to the row.
@@ -423,8 +495,12 @@ int InsertKey(LogFile* log, IndexKey* key) {
     if (PageChanged(log, root) != 0) return -1;
   }
   const KeyRef ref = KeyOf(*key);
+  // The chain's note and its last slot come from memory while the tree is searched.
+  const uint64_t chain = ChainKey(tree, ref);
+  log->index->chainTails.Prefetch(chain);
   PageBuffer* leaf = DescendToLeaf(log, tree, ref);
   if (leaf == nullptr) return -1;
+  PrefetchChainEnd(log, chain);
   const uint32_t page = leaf->page;
   UnpinPage(log, leaf);
   key->result = 0;

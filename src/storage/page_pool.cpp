@@ -166,6 +166,7 @@ int WriteDirtyBuffers(IndexState* state) {
 }
 
 void FreeAllBuffers(IndexState* state) {
+  state->chainTails.Release();
   for (PageBuffer* buffer : state->allBuffers) FreeBlock(buffer);
   state->allBuffers.clear();
   FreeBlock(state->buildSlab);
@@ -196,6 +197,8 @@ void GrowPoolForBuild(IndexState* state, uint32_t target) {
 // Takes the build's buffers out of the pool and frees them; the pages they held are read
 // again when needed. Kept (until close) while one of them is pinned or dirty.
 void DropBuildSlab(IndexState* state) {
+  // The build's chain tails, one per call with several rows, go with it.
+  state->chainTails.Release();
   if (state->buildSlab == nullptr) return;
   for (PageBuffer* buffer = state->usedHead; buffer != nullptr; buffer = buffer->next) {
     if (InBuildSlab(state, buffer) && (buffer->pinCount != 0 || buffer->dirty != 0)) return;
@@ -272,6 +275,8 @@ void KeepInPool(IndexState* state, PageBuffer* buffer) {
 void DiscardBuffers(LogFile* log) {
   if (log == nullptr || log->index == nullptr) return;
   IndexState* state = log->index;
+  // Pages go back to what the file holds, which may end a chain elsewhere.
+  state->chainTails.Release();
   PageBuffer* buffer = state->usedHead;
   state->usedHead = state->usedTail = nullptr;
   state->usedPages.clear();
@@ -326,6 +331,14 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
   buffer->pinCount = 1;
   KeepInPool(state, buffer);
   return buffer;
+}
+
+void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset) {
+  if (page >= state->usedPages.size() || state->usedPages[page] == nullptr) return;
+  const PageBuffer* buffer = state->usedPages[page];
+  __builtin_prefetch(buffer);
+  __builtin_prefetch(buffer->data);
+  if (offset < kIndexPageBytes) __builtin_prefetch(buffer->data + offset);
 }
 
 void UnpinPage(LogFile* /*log*/, PageBuffer* buffer) {

@@ -24,8 +24,12 @@ PageBuffer* GetBuffer(LogFile* log);
 // Puts a buffer holding `buffer->page` at the head of the used list.
 void KeepInPool(IndexState* state, PageBuffer* buffer);
 int WriteDirtyBuffers(IndexState* state);
+// Asks the processor for a page's buffer and the line at `offset` of its data, when the page is
+// in the pool; reads nothing.
+void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset);
 void FreeAllBuffers(IndexState* state);
 void GrowPoolForBuild(IndexState* state, uint32_t target);
+// Gives back what only the build needed: its block of buffers and its chain tails.
 void DropBuildSlab(IndexState* state);
 void ShrinkPool(IndexState* state, uint32_t keep);
 

@@ -1,5 +1,6 @@
 #include "storage/progress.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,14 @@ namespace {
 ProgressCallback& Callback() {
   static ProgressCallback callback;
   return callback;
+}
+
+// The window repaints a few times a second; news in between is only formatted and dropped.
+constexpr std::chrono::milliseconds kNewsInterval{50};
+
+std::chrono::steady_clock::time_point& LastNews() {
+  static std::chrono::steady_clock::time_point last;
+  return last;
 }
 
 }  // namespace
@@ -31,11 +40,12 @@ int OpenProgress(int32_t dialogId, const std::u16string& caption, const std::u16
     ReportMessage(129, SEVERITY_ERROR);
     return -1;
   }
+  LastNews() = std::chrono::steady_clock::now();
   return 0;
 }
 
-void UpdateProgress(LogFile* log, uint32_t done) {
-  if (!Callback() || log == nullptr) return;
+int UpdateProgress(LogFile* log, uint32_t done) {
+  if (!Callback() || log == nullptr) return 0;
   ProgressInfo info;
   info.event = ProgressEvent::Update;
   info.done = done;
@@ -43,6 +53,13 @@ void UpdateProgress(LogFile* log, uint32_t done) {
   info.percent = info.total == 0
                      ? 0
                      : static_cast<int32_t>(static_cast<uint64_t>(done) * 100 / info.total);
+  // Every new percent, the first and the last row, and otherwise a row now and then: a pass
+  // of millions of rows would spend much of its time formatting texts nobody sees.
+  const auto now = std::chrono::steady_clock::now();
+  if (info.percent == log->progressPercent && done > 1 && done < info.total && now - LastNews() < kNewsInterval) {
+    return 0;
+  }
+  LastNews() = now;
   const MessageArg args[] = {MessageArg{int64_t{done}}, MessageArg{int64_t{info.total}},
                              MessageArg{int64_t{info.percent}}};
   info.text = FormatMessageText(u"Execut ... %d/%d(%d%%)", args, 3);
@@ -50,7 +67,7 @@ void UpdateProgress(LogFile* log, uint32_t done) {
     log->progressPercent = info.percent;
     info.step = true;
   }
-  Callback()(info);
+  return Callback()(info) != 0 ? 1 : 0;
 }
 
 void CloseProgress() {

@@ -23,9 +23,10 @@ struct ProgressInfo {
   bool step = false;             // Update: advance the bar by one step (range 0..100, step 1)
 };
 
-// Returns 0, or -1 from Open when the window cannot be made (the pass then reports 129 and
-// fails). Update and Close results are ignored. A cancel in the window only closes the window;
-// the callback then simply ignores further updates.
+// Open returns 0, or -1 when the window cannot be made (the pass then reports 129 and fails).
+// Update returns 0 to go on, or non-zero once the user has cancelled: the pass then stops and
+// undoes what it did, without a message, since stopping was the user's choice. Close's result
+// is ignored.
 using ProgressCallback = std::function<int(const ProgressInfo&)>;
 
 void SetProgressCallback(ProgressCallback callback);
@@ -34,8 +35,10 @@ bool HasProgressCallback();
 // Opens the window when a callback is installed: 0, or -1 after message 129.
 int OpenProgress(int32_t dialogId, const std::u16string& caption, const std::u16string& text);
 // "Execut ... %d/%d(%d%%)" with `done` and the log's record count; advances the bar when the
-// percentage differs from the log's progress percent, which it then stores.
-void UpdateProgress(LogFile* log, uint32_t done);
+// percentage differs from the log's progress percent, which it then stores. Rows that change
+// nothing on the bar reach the window only every 50 ms (and the first and the last row).
+// Non-zero when the user cancelled the pass.
+int UpdateProgress(LogFile* log, uint32_t done);
 void CloseProgress();
 
 }  // namespace zelb

@@ -167,11 +167,12 @@ TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
   EXPECT_TRUE(session->WaitForGone("Index情報")) << session->Screen();
 }
 
-// A log of 33 copies of the demo's base log, 99000 records: long enough to watch its build.
+// A log of 150 copies of the demo's base log, 450000 records: long enough to watch its build
+// (which takes about as long for each record however often its call recurs).
 std::string MakeBigLog(DemoHome& home) {
   const std::string base = test::ReadBytes(home.File("BACKUP.TXT"));
   std::string big;
-  for (int i = 0; i < 33; ++i) big += base;
+  for (int i = 0; i < 150; ++i) big += base;
   test::WriteBytes(home.File("BACKUP.TXT"), big);
   std::remove(home.File("BACKUP.ZBI").c_str());
   return std::to_string(big.size() / test::kRecordBytes);
@@ -180,7 +181,8 @@ std::string MakeBigLog(DemoHome& home) {
 // Watches the progress window of an index build until it goes; the texts it showed.
 std::set<std::string> WatchProgress(test::TmuxSession& session) {
   std::set<std::string> progress;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Generous: a sanitizer build on a busy machine is many times slower.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   for (std::string screen; (screen = session.Screen()).find("Create Index") != std::string::npos;) {
     if (std::chrono::steady_clock::now() > deadline || screen.find("ZELB") != std::string::npos) {
       ADD_FAILURE() << "the build did not end cleanly: " << screen;

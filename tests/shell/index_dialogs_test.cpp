@@ -67,6 +67,32 @@ TEST_F(ShellTest, TheIndexBuildShowsItsProgressWhileItRuns) {
   EXPECT_GE(positions.back(), 99);
 }
 
+void CancelHalfWay() {
+  HWND window = FindTopLevel(kBuildCaption);
+  if (window != nullptr && GetDlgItemText(window, IDC_PROGRESS_TEXT) == u"Execut ... 150/300(50%)") {
+    PostMessage(window, WM_COMMAND, IDC_CANCEL, 0);
+  }
+}
+
+// Cancel in the progress window stops the build: no index, an empty index file (built again
+// next time), no message, and the log shown without its index.
+TEST_F(ShellTest, CancelInTheProgressWindowStopsTheBuild) {
+  std::vector<std::string> calls;
+  for (int i = 0; i < 300; ++i) calls.push_back(i % 2 ? "JA1ABC" : "JA" + std::to_string(1000 + i));
+  Configure(calls, test::kPlainFlags | WF_USE_INDEX);
+  SetRepaintHandler(CancelHalfWay);
+  ASSERT_EQ(StartProgram(), -1);
+  SetRepaintHandler(nullptr);
+  Run();
+  LogFile* log = GetSettings().BaseLog;
+  EXPECT_FALSE(HasIndex(log));
+  EXPECT_TRUE(IndexBuildCancelled(log));
+  EXPECT_EQ(FindTopLevel(kBuildCaption), nullptr);
+  EXPECT_EQ(test::MessageCodes(), std::vector<int32_t>{15});  // what the cancel means, no failure
+  EXPECT_EQ(test::ReadBytes(dir_.File("BACKUP.ZBI")), "");
+  EXPECT_EQ(test::ItemCount(LIST_BASE), 300);
+}
+
 // Alt+P shows the six numbers of the index; "Clear" starts the hit and request counts again.
 TEST_F(ShellTest, IndexInformationShowsTheCountersAndClearsThem) {
   Start({"JA1AAA", "JA1BBB", "JA1CCC"}, test::kPlainFlags | WF_USE_INDEX);
