@@ -37,6 +37,21 @@ intptr_t ProgressProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
   return message == WM_INITDIALOG ? 1 : 0;
 }
 
+// No message loop runs during a pass: what the user typed meanwhile is looked at here. Esc
+// stops the pass; the window's own button works; everything else is dropped, as a busy
+// program would, rather than replayed on the list afterwards.
+void TakeKeysDuringPass() {
+  Message message;
+  while (TakeInputNow(&message)) {
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+      g_progressCancelled = true;
+    } else if (g_progressWindow != nullptr &&
+               (message.window == g_progressWindow || GetParent(message.window) == g_progressWindow)) {
+      DispatchMessage(message);
+    }
+  }
+}
+
 int OnProgress(const ProgressInfo& info) {
   switch (info.event) {
     case ProgressEvent::Open:
@@ -55,6 +70,7 @@ int OnProgress(const ProgressInfo& info) {
       SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, info.text);
       if (info.step) SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_STEPIT);
       if (!RepaintDue(info.step)) return 0;
+      TakeKeysDuringPass();
       // A cancel posted to the window arrives here.
       PumpPendingMessages();
       return g_progressCancelled ? 1 : 0;

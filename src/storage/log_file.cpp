@@ -261,7 +261,8 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
       }
     }
     row += n;
-    if (showsProgress) UpdateProgress(log, row);
+    // Esc in the window stops the shift: the new file goes, the log stays as it was.
+    if (showsProgress && result == 0 && UpdateProgress(log, row) != 0) result = -1;
   }
   if (showsProgress) CloseProgress();
   if (result == 0) result = CopyTrailingBytes(log, to);

@@ -211,6 +211,21 @@ TEST(EndToEnd, BuildingTheIndexAtStartShowsItsProgressWhileItRuns) {
   EXPECT_GT(CounterOf(session->Screen(), "Data    Page"), 0) << session->Screen();
 }
 
+// Esc stops a build while it runs: no index until the next start, and the user is told so.
+TEST(EndToEnd, EscStopsTheIndexBuild) {
+  DemoHome home;
+  const std::string records = MakeBigLog(home);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("Execut ... ")) << session->Screen();
+  session->Keys("Escape");
+  ASSERT_TRUE(session->WaitFor("ZELB0015-W", std::chrono::seconds(60))) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("作成を取り消しました")) << session->Screen();
+  EXPECT_EQ(session->Screen().find("Create Index"), std::string::npos) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
+  EXPECT_TRUE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
+}
+
 TEST(EndToEnd, RebuildingTheIndexFromTheMenuShowsItsProgressWhileItRuns) {
   DemoHome home;
   const std::string records = MakeBigLog(home);

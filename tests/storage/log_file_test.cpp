@@ -298,6 +298,13 @@ TEST_F(LogFileTest, ALongPhysicalDeleteShowsItsProgress) {
     CloseLogFile(log_);
     log_ = nullptr;
   }
+  // A cancel in the window leaves the log as it was.
+  SetProgressCallback([](const ProgressInfo& info) { return info.event == ProgressEvent::Update ? 1 : 0; });
+  const std::string before = HamlogFile(std::vector<std::string>(60000, "JA1ABC"));
+  ASSERT_NE(Open(before), nullptr);
+  EXPECT_EQ(DeleteRecord(log_, 3), -1);
+  EXPECT_EQ(ReadBytes(path_), before);
+  EXPECT_FALSE(PathExists(ShiftFilePath(test::Utf16(path_))));
   SetProgressCallback({});
 }
 

@@ -227,6 +227,26 @@ void WaitForInput() {
   }
 }
 
+// What has arrived by now, while a long pass runs: keys become input, a resize is taken.
+void PollInput() {
+  if (!g_attached) return;
+  std::string bytes;
+  bool resized = false;
+  if (TtyRead(g_tty, 0, bytes, resized) < 0 || TtyEndRequest() != 0) {
+    PostQuitMessage(0);  // the pass ends first, then the program through its own exit
+    return;
+  }
+  std::vector<TermEvent> events;
+  DecoderFeed(g_decoder, bytes, events);
+  // A lone Esc cannot wait here for what may follow it: it is taken as Esc at once.
+  if (DecoderPending(g_decoder)) DecoderFlush(g_decoder, events);
+  if (resized) {
+    ApplySize();
+    for (HWND window : GetTopLevelWindows()) PostMessage(window, WM_DISPLAYCHANGE);
+  }
+  Dispatch(events);
+}
+
 }  // namespace
 
 bool AttachTerminal() {
@@ -235,6 +255,7 @@ bool AttachTerminal() {
   g_attached = true;
   ApplySize();
   SetIdleHandler(WaitForInput);
+  SetPollHandler(PollInput);
   SetRepaintHandler(Repaint);
   return true;
 }
@@ -245,6 +266,7 @@ void DetachTerminal() {
   if (!g_attached) return;
   g_attached = false;
   SetIdleHandler(nullptr);
+  SetPollHandler(nullptr);
   SetRepaintHandler(nullptr);
   TtyClose(g_tty);
 }

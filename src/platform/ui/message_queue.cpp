@@ -18,6 +18,7 @@ struct Queue {
   bool quitPending = false;
   int quitCode = 0;
   IdleHandler idle = nullptr;
+  IdleHandler poll = nullptr;
   bool inIdle = false;
 };
 
@@ -87,6 +88,12 @@ bool PeekMessage(Message* message) {
   return TakePosted(out) || TakeInputMessage(out);
 }
 
+bool TakeInputNow(Message* message) {
+  Queue& queue = TheQueue();
+  if (!HasInput() && queue.poll != nullptr && !queue.inIdle) queue.poll();
+  return TakeInputMessage(message);
+}
+
 bool HasQueuedMessages() { return !TheQueue().posted.empty() || HasInput(); }
 
 bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
@@ -125,6 +132,7 @@ void PumpPendingMessages() {
 }
 
 void SetIdleHandler(IdleHandler handler) { TheQueue().idle = handler; }
+void SetPollHandler(IdleHandler handler) { TheQueue().poll = handler; }
 
 void RemoveQueuedMessagesFor(HWND window) {
   auto& posted = TheQueue().posted;

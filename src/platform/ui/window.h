@@ -244,6 +244,11 @@ Rect GetScreenRect();
 // (WM_NULL). Headless tests leave it unset or script it (frontend/headless).
 using IdleHandler = void (*)();
 void SetIdleHandler(IdleHandler handler);
+// The front end's other hook: takes the input that has arrived by now, without waiting. A long
+// pass that runs no message loop asks for it (TakeInputNow) so that Esc can stop it.
+void SetPollHandler(IdleHandler handler);
+// One input message that has arrived by now (the front end polled first); false when none.
+bool TakeInputNow(Message* message);
 
 // Forgets every window, class, queued message and state (tests).
 void ResetWindowSystem();
