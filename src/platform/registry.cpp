@@ -150,6 +150,12 @@ void ForgetTree() {
   retryPending = false;
 }
 
+// The next call reads the file again: changes not in it are gone.
+void DropUnsavedChanges() {
+  ForgetTree();
+  loaded = false;
+}
+
 WinError Load() {
   RegNode tree;
   FileStamp fresh;
@@ -388,12 +394,16 @@ WinError RegCloseKey(HKEY key) {
   delete key;
   WinError injected = ERROR_SUCCESS;
   if (TakeFault(RegOp::Close, &injected)) {
-    if (changed) retryPending = true;
+    if (changed) DropUnsavedChanges();
     return injected;
   }
   if (WinError e = Prepare(false); e != ERROR_SUCCESS) return e;
-  if (unsaved && (changed || retryPending)) return Save();
-  return ERROR_SUCCESS;
+  if (!unsaved || !(changed || retryPending)) return ERROR_SUCCESS;
+  const WinError saved = Save();
+  // What could not be written is not written later behind the caller's back either: the
+  // values keep what the file holds, and the caller reports the failure.
+  if (saved != ERROR_SUCCESS && !bad) DropUnsavedChanges();
+  return saved;
 }
 
 WinError RegQueryDword(HKEY key, const std::u16string& name, uint32_t* value) {

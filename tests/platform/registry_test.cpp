@@ -283,7 +283,7 @@ TEST_F(RegistryTest, WritesAreAtomicAndPrivate) {
   EXPECT_EQ(FolderEntries(), std::set<std::string>{"registry.reg"});
 }
 
-TEST_F(RegistryTest, FailedWriteKeepsTheOldFileAndIsRetried) {
+TEST_F(RegistryTest, FailedWriteKeepsTheOldFileAndDropsTheChange) {
   { Key(kSettings).Set(u"Version", 256); }
   const std::string before = ReadBytes(File());
 
@@ -297,12 +297,12 @@ TEST_F(RegistryTest, FailedWriteKeepsTheOldFileAndIsRetried) {
   EXPECT_EQ(ReadBytes(File()), before);
   EXPECT_EQ(FolderEntries(), std::set<std::string>{"registry.reg"});
 
-  // The change is still held, and the next close writes it.
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKey(kSettings, &key), ERROR_SUCCESS);
-  EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+  // The value keeps what the file holds; no later close writes it behind the caller's back.
+  EXPECT_EQ(Key(kSettings).Dword(u"Version"), 256u);
+  { Key(kSettings).Set(u"Other", 1); }
   Restart();
-  EXPECT_EQ(Key(kSettings).Dword(u"Version"), 257u);
+  EXPECT_EQ(Key(kSettings).Dword(u"Version"), 256u);
+  EXPECT_EQ(Key(kSettings).Dword(u"Other"), 1u);
 }
 
 // A kill in the middle of a save leaves the old file or the new one, whole, and the
