@@ -311,7 +311,11 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
   if (page < state->usedPages.size() && state->usedPages[page] != nullptr) {
     PageBuffer* buffer = state->usedPages[page];
     ++state->hits;
-    if (buffer != state->usedHead) {
+    // While a build still has free buffers nothing is evicted, so the order of use does not
+    // matter yet; keeping it would touch three scattered buffers on every fetch, which is most
+    // of the time a large build spends.
+    const bool orderMatters = !state->building || state->freeCount == 0;
+    if (buffer != state->usedHead && orderMatters) {
       UnlinkUsed(state, buffer);
       LinkUsedAtHead(state, buffer);
     }

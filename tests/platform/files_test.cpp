@@ -40,23 +40,24 @@ struct ShareCase {
   bool opens;
 };
 
+const ShareCase kShareCases[] = {
+    // The log is open read/write, shared for reading: neither a second log open nor a
+    // read-only existence check may get in (the check does not share writing).
+    {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ_WRITE, SHARE_READ, false},
+    {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ, false},
+    {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ_WRITE, true},
+    {ACCESS_READ, SHARE_READ, ACCESS_READ, SHARE_READ, true},
+    {ACCESS_READ, SHARE_READ, ACCESS_WRITE, SHARE_READ_WRITE, false},
+    {ACCESS_READ, SHARE_READ_WRITE, ACCESS_READ_WRITE, SHARE_READ_WRITE, true},
+    {ACCESS_WRITE, SHARE_NONE, ACCESS_READ, SHARE_READ_WRITE, false},
+    {ACCESS_WRITE, SHARE_WRITE, ACCESS_WRITE, SHARE_WRITE, true},
+    {ACCESS_WRITE, SHARE_WRITE, ACCESS_WRITE, SHARE_READ, false},
+    {ACCESS_READ_WRITE, SHARE_READ_WRITE, ACCESS_READ_WRITE, SHARE_READ_WRITE, true},
+};
+
 TEST_F(FilesTest, SharingFollowsTheWindowsRules) {
-  const ShareCase cases[] = {
-      // The log is open read/write, shared for reading: neither a second log open nor a
-      // read-only existence check may get in (the check does not share writing).
-      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ_WRITE, SHARE_READ, false},
-      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ, false},
-      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ_WRITE, true},
-      {ACCESS_READ, SHARE_READ, ACCESS_READ, SHARE_READ, true},
-      {ACCESS_READ, SHARE_READ, ACCESS_WRITE, SHARE_READ_WRITE, false},
-      {ACCESS_READ, SHARE_READ_WRITE, ACCESS_READ_WRITE, SHARE_READ_WRITE, true},
-      {ACCESS_WRITE, SHARE_NONE, ACCESS_READ, SHARE_READ_WRITE, false},
-      {ACCESS_WRITE, SHARE_WRITE, ACCESS_WRITE, SHARE_WRITE, true},
-      {ACCESS_WRITE, SHARE_WRITE, ACCESS_WRITE, SHARE_READ, false},
-      {ACCESS_READ_WRITE, SHARE_READ_WRITE, ACCESS_READ_WRITE, SHARE_READ_WRITE, true},
-  };
   WriteBytes(dir_.File("log.txt"), "x");
-  for (const ShareCase& c : cases) {
+  for (const ShareCase& c : kShareCases) {
     SCOPED_TRACE(testing::Message() << "held " << c.heldAccess << "/" << c.heldShare << ", new "
                                     << c.access << "/" << c.share);
     UniqueFile held = Open("log.txt", c.heldAccess, c.heldShare);
@@ -99,18 +100,10 @@ void WithHolderProcess(Hold hold, Probe probe) {
   for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
+// The same rules between processes.
 TEST_F(FilesTest, SharingHoldsAgainstOtherProcesses) {
-  const ShareCase cases[] = {
-      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ_WRITE, SHARE_READ, false},  // a second program on one log
-      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ, false},
-      {ACCESS_READ_WRITE, SHARE_READ, ACCESS_READ, SHARE_READ_WRITE, true},
-      {ACCESS_READ, SHARE_READ, ACCESS_WRITE, SHARE_READ_WRITE, false},
-      {ACCESS_WRITE, SHARE_NONE, ACCESS_READ, SHARE_READ_WRITE, false},
-      {ACCESS_WRITE, SHARE_WRITE, ACCESS_WRITE, SHARE_WRITE, true},
-      {ACCESS_READ_WRITE, SHARE_READ_WRITE, ACCESS_READ_WRITE, SHARE_READ_WRITE, true},
-  };
   WriteBytes(dir_.File("log.txt"), "x");
-  for (const ShareCase& c : cases) {
+  for (const ShareCase& c : kShareCases) {
     SCOPED_TRACE(testing::Message() << "held " << c.heldAccess << "/" << c.heldShare << ", new "
                                     << c.access << "/" << c.share);
     WithHolderProcess([&] { return FileOpen(dir_.WideFile("log.txt"), c.heldAccess, c.heldShare,
