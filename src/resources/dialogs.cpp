@@ -82,13 +82,16 @@ DialogTemplate CallSearch() {
 }
 
 DialogTemplate CompactCallSearch() {
+  // 28 cells, so that with its frame it fits a portrait screen of 30 columns. A button needs its
+  // caption plus two brackets: "<完>" is four cells; nine cells of edit hold eight characters
+  // and the caret.
   return {DIALOG_CALL_SEARCH_COMPACT, u"コールサイン検索", 0, 8, 112, 8, WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
           {
-              Edit(IDC_SEARCH_CALL, 0, 0, 40, ES_UPPERCASE | ES_AUTOHSCROLL),
-              Button(u"完", IDC_SEARCH_EXACT, 44, 0, 12, BS_DEFPUSHBUTTON),
-              Button(u"部", IDC_SEARCH_CONTAINS, 60, 0, 12),
-              Button(u"先", IDC_SEARCH_PREFIX, 76, 0, 12),
-              {WC_BUTTON, u"", IDC_SEARCH_CONTINUE, 92, 0, 16, 8, BS_AUTOCHECKBOX | kTab, 0},
+              Edit(IDC_SEARCH_CALL, 0, 0, 36, ES_UPPERCASE | ES_AUTOHSCROLL),
+              Button(u"完", IDC_SEARCH_EXACT, 40, 0, 16, BS_DEFPUSHBUTTON),
+              Button(u"部", IDC_SEARCH_CONTAINS, 60, 0, 16),
+              Button(u"先", IDC_SEARCH_PREFIX, 80, 0, 16),
+              {WC_BUTTON, u"", IDC_SEARCH_CONTINUE, 100, 0, 12, 8, BS_AUTOCHECKBOX | kTab, 0},
           }};
 }
 

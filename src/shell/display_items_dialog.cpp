@@ -79,6 +79,15 @@ intptr_t DisplayItemsProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) 
       for (int i = 0; i < COLUMN_COUNT && s.ColumnOrder[i] != 0; ++i) {
         AddColumnEntry(dialog, IDC_ITEMS_SHOWN, s.ColumnOrder[i] - 1);
       }
+      // The focus starts on a list that has entries, with its first one selected, so the user
+      // sees where the keys go (by default every column is shown and the hidden list is empty).
+      for (int id : {IDC_ITEMS_HIDDEN, IDC_ITEMS_SHOWN}) {
+        if (ListSend(dialog, id, LB_GETCOUNT) > 0) {
+          ListSend(dialog, id, LB_SETCURSEL, 0);
+          SetFocus(GetDlgItem(dialog, id));
+          return 0;
+        }
+      }
       return 1;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {

@@ -88,8 +88,8 @@ void DeleteSelectedRecord(LogList* list) {
         RemoveCallSign(list->log, &record) == 0) {
       FlushIndex(list->log);
     }
-  } else {
-    DeleteRecord(list->log, row);
+  } else if (DeleteRecord(list->log, row) == 0) {
+    ForgetHistoryRowsOf(list->log);
   }
   RefreshLogList(list);
 }

@@ -276,6 +276,12 @@ void ClearLogList(uint32_t id) {
   if (LogList* list = FindLogList(id)) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
 }
 
+void ForgetHistoryRowsOf(const LogFile* log) {
+  for (LogList* list : g_lists) {
+    if ((list->id & LV_HISTORY) && list->log == log) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
+  }
+}
+
 HWND GetLogListWindow(uint32_t id) {
   LogList* list = FindLogList(id);
   return list != nullptr ? list->window : nullptr;

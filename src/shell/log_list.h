@@ -47,6 +47,9 @@ void PlaceLogLists();
 void RefreshLogList(LogList* list);
 void RefreshLogListById(uint32_t id);
 void ClearLogList(uint32_t id);
+// After `log` lost a row from its file, a history list of it holds row numbers that now name
+// other QSOs: such a list is emptied (the chain's order stays as it is).
+void ForgetHistoryRowsOf(const LogFile* log);
 HWND GetLogListWindow(uint32_t id);
 void MoveToLastRow(LogList* list);
 void MoveToFirstRow(LogList* list);

@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 
@@ -113,11 +115,12 @@ TEST(EndToEnd, TheDisplayItemsDialogMovesAColumnAndTheHeaderFollows) {
   // Double-width captions fit their buttons whole.
   EXPECT_NE(session->Screen().find("<登録>"), std::string::npos) << session->Screen();
   EXPECT_NE(session->Screen().find("[破棄]"), std::string::npos) << session->Screen();
-  // Hidden list, →, ←, then the shown list: select Call (its second entry) and press ↓.
-  session->Keys("Tab Tab Tab Down Down");
+  // Every column is shown, so the focus starts on the shown list at its first entry: select
+  // Call (its second entry) and press ↓.
+  session->Keys("Down");
   session->Keys("Tab Tab Space");
   ASSERT_TRUE(session->WaitFor("[ → ] Call")) << session->Screen();
-  // CLR, then 登録.
+  // Past CLR to 登録.
   session->Keys("Tab Tab Space");
   ASSERT_TRUE(session->WaitForGone("ログ項目設定")) << session->Screen();
   ASSERT_TRUE(session->WaitFor("No.        |/p          |Call")) << session->Screen();
@@ -129,6 +132,55 @@ TEST(EndToEnd, TheDisplayItemsDialogMovesAColumnAndTheHeaderFollows) {
   const std::string registry = home.Registry();
   EXPECT_NE(registry.find("\"PCALL\"=dword:02000064"), std::string::npos) << registry;
   EXPECT_NE(registry.find("\"CALL\"=dword:03000064"), std::string::npos) << registry;
+}
+
+// A message box holds the program until it is answered: a click on the list behind it neither
+// raises the list over it nor takes the keys away from it.
+TEST(EndToEnd, AMessageBoxStaysOnTopWhenTheListIsClicked) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("C-f");
+  ASSERT_TRUE(session->WaitFor("コールサイン検索")) << session->Screen();
+  session->Text("ZZ9ZZ");
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitFor("ZELB1100-I")) << session->Screen();
+  test::Click(*session, 3, 4);  // a row of the list, away from the box
+  session->Keys("M-x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(session->Screen().find("ZELB1100-I"), std::string::npos) << session->Screen();
+  int status = -1;
+  EXPECT_FALSE(session->Ended(&status));
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("ZELB1100-I")) << session->Screen();
+  session->Keys("M-x");
+  ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+  EXPECT_EQ(status, 0);
+}
+
+// Frames are drawn with box-drawing characters where the terminal draws them one cell wide
+// (tmux answers the start-up probe so), and in ASCII where they take two.
+TEST(EndToEnd, FramesFollowTheWidthOfAmbiguousCharacters) {
+  const struct {
+    const char* setting;
+    const char* corner;
+  } cases[] = {{"", "┌ コールサイン検索"}, {"ZELBCE_AMBIGUOUS_WIDTH=2", "+ コールサイン検索"},
+               {"ZELBCE_AMBIGUOUS_WIDTH=1", "┌ コールサイン検索"}};
+  DemoHome home;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    std::vector<std::string> environment{"ZELBCE_HOME=" + home.path()};
+    if (*c.setting != '\0') environment.emplace_back(c.setting);
+    test::TmuxSession session(ZELBCE_PATH, test::kColumns, test::kRows, environment);
+    ASSERT_TRUE(test::WaitForSelected(session, "3000")) << session.Screen();
+    session.Keys("C-f");
+    EXPECT_TRUE(session.WaitFor(c.corner)) << session.Screen();
+    test::PressEscape(session);
+    ASSERT_TRUE(session.WaitForGone("コールサイン検索")) << session.Screen();
+    session.Keys("M-x");
+    int status = -1;
+    ASSERT_TRUE(test::WaitForEnd(session, &status)) << session.Screen();
+  }
 }
 
 // The number after a label of the index information dialog, or -1.

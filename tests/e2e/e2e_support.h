@@ -87,6 +87,12 @@ inline bool SearchAndClose(TmuxSession& session, const std::string& call, const 
   return session.WaitForGone("コールサイン検索");
 }
 
+// A left click on a cell (0-based), as the terminal reports it to the program (SGR mouse).
+inline void Click(TmuxSession& session, int column, int row) {
+  const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+  session.Text("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+}
+
 inline bool WaitForEnd(TmuxSession& session, int* status) {
   for (int i = 0; i < 200; ++i) {
     if (session.Ended(status)) return true;

@@ -2,7 +2,9 @@
 // text keeping the columns in line.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "e2e/e2e_support.h"
 
@@ -61,6 +63,26 @@ TEST(EndToEnd, TheListFollowsAResizedTerminal) {
   EXPECT_FALSE(session->Ended(&status)) << session->Screen();
   session->Keys("Up");
   EXPECT_TRUE(test::WaitForSelected(*session, "2999")) << session->Screen();
+}
+
+// A terminal made smaller keeps the selected row on the screen, wherever it was in the page.
+TEST(EndToEnd, TheSelectionStaysInSightWhenTheTerminalShrinks) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Resize(test::kColumns, 12);
+  EXPECT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Resize(test::kColumns, test::kRows);
+  // Grown again, the last line of the screen shows the last row once the program has caught up.
+  for (int i = 0; i < 200 && test::FirstWord(test::SplitLines(session->Screen()).back()) != "3000"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  session->Keys("Home");
+  ASSERT_TRUE(test::WaitForSelected(*session, "1")) << session->Screen();
+  session->Keys("PageDown");
+  ASSERT_TRUE(test::WaitForSelected(*session, std::to_string(kPageRows))) << session->Screen();
+  session->Resize(test::kColumns, 10);
+  EXPECT_TRUE(test::WaitForSelected(*session, std::to_string(kPageRows))) << session->Screen();
 }
 
 TEST(EndToEnd, LeftAndRightScrollAcrossTheColumns) {

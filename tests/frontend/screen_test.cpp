@@ -159,10 +159,10 @@ TEST_F(ScreenTest, FillBlanksARectangleWithItsAttributes) {
 TEST(Screen, AmbiguousWidthFollowsTheSetting) {
   Screen screen;
   ScreenResize(screen, 1, 6);
-  screen.ambiguousWide = true;
+  SetAmbiguousWide(true);
   EXPECT_EQ(ScreenPut(screen, 0, 0, U"○a", {}), 3);
   EXPECT_EQ(ScreenCellAt(screen, 0, 0).width, 2);
-  screen.ambiguousWide = false;
+  SetAmbiguousWide(false);
   EXPECT_EQ(ScreenPut(screen, 0, 0, U"○a", {}), 2);
 }
 

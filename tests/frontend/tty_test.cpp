@@ -148,6 +148,61 @@ TEST_F(TtyTest, ProbeEndsAtTheDeviceAttributesOrTheTimeout) {
   EXPECT_NE(Output().find("\x1b[>4;2m"), std::string::npos);
 }
 
+// The terminal draws one ambiguous character and says where the cursor went; the report is the
+// probe's, never a key (as "ESC [1;2R" it would read as Shift+F3).
+TEST_F(TtyTest, TheWidthProbeReadsTheCursorReportAndLeavesTheKeys) {
+  const struct {
+    const char* report;
+    int cells;
+  } cases[] = {{"\x1b[1;2R", 1}, {"\x1b[1;3R", 2}, {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    std::thread terminal([&] {
+      std::string seen;
+      while (seen.find("\x1b[c") == std::string::npos) seen += Output(20);
+      EXPECT_NE(seen.find("\x1b[H\xe2\x94\x80\x1b[6n"), std::string::npos);
+      const std::string answer = std::string(c.report) + "\x1b[?62;22cq";
+      ASSERT_EQ(write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+    });
+    TtyOptions options;
+    options.probeTimeoutMs = 3000;
+    ASSERT_EQ(TtyOpen(tty, slave, slave, options), 0);
+    terminal.join();
+    EXPECT_EQ(tty.ambiguousCells, c.cells);
+    std::string bytes;
+    bool resized = false;
+    ASSERT_EQ(TtyRead(tty, 0, bytes, resized), 0);
+    EXPECT_EQ(bytes, "\x1b[?62;22cq");
+    TtyClose(tty);
+    Output();
+  }
+}
+
+TEST(Tty, ACursorReportIsTakenOutWhereverItStands) {
+  const struct {
+    std::string in;
+    bool found;
+    int row, col;
+    std::string left;
+  } cases[] = {
+      {"\x1b[1;3R", true, 1, 3, ""},
+      {"a\x1b[A\x1b[12;40Rb", true, 12, 40, "a\x1b[Ab"},
+      {"\x1b[1;2", false, 0, 0, "\x1b[1;2"},       // cut short
+      {"\x1b[1;5A\x1b[;2R", false, 0, 0, "\x1b[1;5A\x1b[;2R"},  // a key, and a report without a row
+  };
+  for (const auto& c : cases) {
+    std::string bytes = c.in;
+    int row = 0;
+    int col = 0;
+    EXPECT_EQ(TtyTakeCursorReport(bytes, &row, &col), c.found) << c.in;
+    EXPECT_EQ(bytes, c.left);
+    if (c.found) {
+      EXPECT_EQ(row, c.row);
+      EXPECT_EQ(col, c.col);
+    }
+  }
+}
+
 TEST_F(TtyTest, ReadsInputResizeAndSizeAndSeesTheEnd) {
   ASSERT_EQ(TtyOpen(tty, slave, slave, NoProbe()), 0);
   Output();

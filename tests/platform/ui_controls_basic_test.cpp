@@ -113,7 +113,7 @@ TEST_F(BasicControlsTest, ListBoxItemsSelectionAndKeys) {
     const bool changed = step.key != VK_DOWN || step.selected != 4;
     EXPECT_EQ(Heard().size() - before, changed ? 1u : 0u);
   }
-  EXPECT_EQ(ScreenText(2, 0, 12), u"TIME       |");  // items 1-3 shown, with the scroll bar
+  EXPECT_EQ(ScreenText(2, 0, 12), u"TIME       │");  // items 1-3 shown, with the scroll bar
 
   Heard().clear();
   Click(1, 1, true);
@@ -269,11 +269,21 @@ TEST_F(BasicControlsTest, StaticsAlignWrapAndShowMnemonicsPlain) {
     for (int r = 0; r < c.rows; ++r) EXPECT_EQ(ScreenText(1 + r, 1, c.columns), c.lines[static_cast<size_t>(r)]);
     DestroyWindow(label);
   }
-  HWND group = Make(WC_BUTTON, u"Option", BS_GROUPBOX, 1, 0, 5, 12, 3);
-  EXPECT_EQ(ScreenText(5, 0, 12), u"+- Option -+");
-  EXPECT_EQ(ScreenText(6, 0, 12), u"|          |");
-  EXPECT_EQ(ScreenText(7, 0, 12), u"+----------+");
-  DestroyWindow(group);
+  // A group box is framed like a dialog: box drawing, or ASCII where that is drawn wide.
+  const struct {
+    bool ambiguousWide;
+    std::u16string lines[3];
+  } frames[] = {
+      {false, {u"┌─ Option ─┐", u"│          │", u"└──────────┘"}},
+      {true, {u"+- Option -+", u"|          |", u"+----------+"}},
+  };
+  for (const auto& frame : frames) {
+    SetAmbiguousWide(frame.ambiguousWide);
+    HWND group = Make(WC_BUTTON, u"Option", BS_GROUPBOX, 1, 0, 5, 12, 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(ScreenText(5 + r, 0, 12), frame.lines[r]);
+    DestroyWindow(group);
+  }
+  SetAmbiguousWide(false);
 }
 
 }  // namespace

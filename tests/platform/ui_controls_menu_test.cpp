@@ -87,11 +87,11 @@ TEST_F(CommandBarTest, OpenMenuIsDrawnUnderItsTitle) {
   EXPECT_EQ(ScreenText(0, 0, 18), u" ﾌｧｲﾙ(F)  編集(E) ");
   EXPECT_EQ(ScreenText(0, 77, 3), u" × ");
   OpenCommandBarMenu(bar_);
-  EXPECT_EQ(ScreenText(1, 0, 22), u"+--------------------+");
-  EXPECT_EQ(ScreenText(2, 0, 22), u"| 新規作成(N)        |");
-  EXPECT_EQ(ScreenText(4, 0, 22), u"|--------------------|");
-  EXPECT_EQ(ScreenText(5, 0, 22), u"| 終了         Alt+X |");
-  EXPECT_EQ(ScreenText(6, 0, 22), u"+--------------------+");
+  EXPECT_EQ(ScreenText(1, 0, 22), u"┌────────────────────┐");
+  EXPECT_EQ(ScreenText(2, 0, 22), u"│ 新規作成(N)        │");
+  EXPECT_EQ(ScreenText(4, 0, 22), u"├────────────────────┤");
+  EXPECT_EQ(ScreenText(5, 0, 22), u"│ 終了         Alt+X │");
+  EXPECT_EQ(ScreenText(6, 0, 22), u"└────────────────────┘");
   Key(VK_ESCAPE);
   EXPECT_EQ(ScreenText(2, 0, 6), u"      ");
 }
@@ -100,7 +100,7 @@ TEST_F(CommandBarTest, MouseOpensMenusAndTheCloseButtonClosesTheParent) {
   Start(kLandscape);
   Click(10, 0);  // "編集(E)"
   ASSERT_NE(FindWindowByClass(u"ZelbMenuPopup"), nullptr);
-  EXPECT_EQ(ScreenText(3, 9, 20), u"| 削除         DEL |");
+  EXPECT_EQ(ScreenText(3, 9, 20), u"│ 削除         DEL │");
   Click(12, 3);
   EXPECT_EQ(Commands(), std::vector<int>{40029});
   EXPECT_EQ(FindWindowByClass(u"ZelbMenuPopup"), nullptr);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/ui/canvas.h"
 #include "resources/resources.h"
 #include "shell/call_history.h"
 #include "shell/shell_probe.h"
@@ -103,6 +104,37 @@ TEST_F(DisplayItemsTest, MovesAndOrderReachTheListsOnRegister) {
   EXPECT_EQ(Cell(LIST_BASE, 1, 0), "2");
   EXPECT_EQ(Cell(LIST_BASE, 1, 1), "JA1BBB");
   EXPECT_EQ(Cell(LIST_BASE, 1, 2), " ");
+}
+
+// The dialog opens with the focus where it can be seen: on a list that has entries, its first
+// entry selected and the cursor on it.
+TEST_F(DisplayItemsTest, TheFocusStartsVisiblyOnAListWithEntries) {
+  Start({"JA1AAA"});
+  const struct {
+    std::vector<int> shown;
+    int focusList;
+  } cases[] = {
+      {{}, IDC_ITEMS_HIDDEN},  // all hidden
+      {{COL_ROWID, COL_CALL, COL_PCALL, COL_DATE, COL_TIME, COL_HIS, COL_MY, COL_FREQ, COL_MODE, COL_CODE, COL_GL,
+        COL_QSL, COL_NAME, COL_QTH, COL_REMARKS1, COL_REMARKS2},
+       IDC_ITEMS_SHOWN},  // all shown: the hidden list is empty
+  };
+  for (const auto& c : cases) {
+    UseColumns(c.shown);
+    WithDialog([&](HWND dialog) {
+      HWND list = GetDlgItem(dialog, c.focusList);
+      EXPECT_EQ(GetFocus(), list);
+      EXPECT_EQ(Selection(dialog, c.focusList), 0);
+      TextGrid grid(24, 80);
+      PaintWindowTree(grid);
+      const CellRect area = WindowCells(list);
+      EXPECT_TRUE(grid.CursorVisible());
+      EXPECT_EQ(grid.CursorRow(), area.row);
+      EXPECT_EQ(grid.CursorColumn(), area.column);
+      EXPECT_NE(grid.AttributesAt(area.row, area.column) & CELL_REVERSE, 0u);
+      Press(dialog, IDC_CANCEL);
+    });
+  }
 }
 
 TEST_F(DisplayItemsTest, ClearThenRegisterLeavesNoColumns) {

@@ -206,6 +206,43 @@ TEST_F(ShellTest, AnIndexLostOnTheWayKeepsDeletesMarking) {
   EndRun();
 }
 
+// A history list names rows of its log. A delete that takes a row out of the file moves every
+// later QSO up, so the list must not go on naming the old rows; a delete by marking keeps them.
+TEST_F(ShellTest, AHistoryListNeverNamesRowsADeleteMoved) {
+  const struct {
+    uint32_t flags;
+    int historyLeft;
+  } cases[] = {
+      {test::kPlainFlags | WF_BASE_LOG_UPDATE, 0},
+      {test::kPlainFlags | WF_BASE_LOG_UPDATE | WF_USE_INDEX, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.flags);
+    Start({"JA1AAA", "JS6FOG", "JA1CCC", "JS6FOG", "JA1EEE"}, c.flags);
+    ASSERT_EQ(SearchCallHistory(nullptr, HISTORY_EXACT, "JS6FOG"), 0);
+    ASSERT_EQ(test::ItemCount(LIST_HISTORY), 2);
+    ShowLogListById(LIST_BASE);
+    FocusShownList();
+    SelectByKeys(0);
+    QueueMessageBoxAnswer(IDYES);
+    PressKey("Delete");
+    Run();
+    ASSERT_EQ(test::ItemCount(LIST_HISTORY), c.historyLeft);
+    // Whatever the history list still offers opens the QSO it shows.
+    LogList* history = FindLogList(LIST_HISTORY);
+    for (int item = 0; item < c.historyLeft; ++item) {
+      ListViewItem data;
+      data.mask = LVIF_PARAM;
+      data.item = item;
+      SendMessage(history->window, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
+      QsoRecord record;
+      ASSERT_EQ(GetRecord(history->log, static_cast<uint32_t>(data.param), &record), 0);
+      EXPECT_EQ(std::string(record.bytes, 6), "JS6FOG");
+    }
+    EndRun();
+  }
+}
+
 // Enter opens the record behind the selected item: by the row mapping, or a history row's data.
 TEST_F(ShellTest, EnterOpensTheRecordBehindTheSelectedItem) {
   Start(kFive, test::kPlainFlags | WF_DESCENDING);

@@ -174,6 +174,24 @@ TEST_F(ShellTest, NothingFoundReportsMessage1100) {
   EXPECT_FALSE(IsWindow(dialog));
 }
 
+// The compact dialog at a handheld's portrait size: each button shows its caption, so the three
+// searches can be told apart.
+TEST_F(ShellTest, TheCompactDialogShowsEveryCaptionOnAPortraitScreen) {
+  DetachHeadless();
+  AttachHeadless(23, 30);  // 240 x 320 pixels, a handheld held upright
+  Start({"JA1ABC"}, test::kPlainFlags | WF_COMPACT_SEARCH);
+  ASSERT_NE(GetSettings().WinFlag & WF_PORTRAIT, 0u);
+  ASSERT_NE(OpenSearch("JA1ABC"), nullptr);
+  std::string blank;
+  for (int row = 4; row < 23; ++row) blank += std::string(30, ' ') + "\n";
+  EXPECT_EQ(Screen(),
+            " メニュー(M)  ログ(L)  表示 × \n"
+            "┌ コールサイン検索 ──────────┐\n"
+            "│JA1ABC    <完> [部] [先] [ ]│\n"
+            "└────────────────────────────┘\n" +
+                blank);
+}
+
 // A second Ctrl+F brings the open dialog back, with what was typed, and closes the input method.
 TEST_F(ShellTest, ASecondCtrlFOnlyBringsTheDialogToTheFront) {
   Start({"JA1ABC"}, test::kPlainFlags | WF_AUTO_IME);

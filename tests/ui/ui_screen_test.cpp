@@ -1,5 +1,6 @@
 // Cell widths, the drawn screen, the window-tree dump, and the message boxes and file dialogs.
 #include <filesystem>
+#include <functional>
 
 #include "platform/message_box.h"
 #include "support/test_support.h"
@@ -127,6 +128,43 @@ TEST_F(ScreenTest, InteractiveMessageBoxIsAModalDialogWithItsDefaultButton) {
   QueueMessageBoxAnswer(IDYES);
   EXPECT_EQ(ShowMessageBox(main, u"q", u"c", MB_YESNO), IDYES);
   EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+}
+
+// A box without an owner must not fall behind the window the user clicks, nor lose the keys
+// to it: until it is answered it stays on top and takes all input.
+TEST_F(ScreenTest, AMessageBoxWithoutOwnerKeepsTheInputUntilAnswered) {
+  SetInteractiveDialogs(true);
+  HWND main = CreateLogged("main", WS_VISIBLE, nullptr, 0, {0, 0, CW_USEDEFAULT, 0});
+  HWND list = CreateLogged("list", WS_CHILD | WS_VISIBLE | WS_TABSTOP, main, 1005, {0, 14, 640, 300});
+  SetFocus(list);
+  const std::function<void()> intrusions[] = {
+      [] { ClickCell(2, 2); },                     // a row of the list, outside the box
+      [=] { SetForegroundWindow(main); },          // the program raising its main window
+      [=] { SetFocus(list); },                     // or giving the list the focus
+  };
+  for (const auto& intrude : intrusions) {
+    HWND box = nullptr;
+    bool onTop = false;
+    std::string screen;
+    AddIdleStep([&] {
+      box = GetActiveWindow();
+      intrude();
+    });
+    AddIdleStep([&] {
+      onTop = GetTopLevelWindows().back() == box && GetActiveWindow() == box;
+      screen = ScreenText();
+      PressKey("Alt+N");  // the box's No, wherever the focus was sent
+    });
+    EXPECT_EQ(ShowMessageBox(nullptr, u"削除しますか？", u"確認", MB_YESNO), IDNO);
+    EXPECT_TRUE(onTop);
+    EXPECT_NE(screen.find("削除しますか？"), std::string::npos) << screen;
+    EXPECT_EQ(PendingIdleSteps(), 0u);
+    EXPECT_TRUE(LoggedNames(WM_LBUTTONDOWN).empty());
+  }
+  // Answered, the program is the user's again.
+  ClickCell(2, 2);
+  RunUntilIdle();
+  EXPECT_EQ(LoggedNames(WM_LBUTTONDOWN), std::vector<std::string>{"list"});
 }
 
 TEST_F(ScreenTest, QueuedFileDialogAnswersGetTheDefaultExtension) {

@@ -108,7 +108,7 @@ int ScreenPut(Screen& screen, int row, int col, std::u32string_view text, const 
     if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
       continue;
     }
-    int width = CellWidth(ch, screen.ambiguousWide);
+    int width = CellWidth(ch);
     if (width == 0) {
       if (rowShown && IsCombiningMark(ch) && c - 1 >= 0 && c - 1 < screen.cols) {
         Cell* line = Line(screen, row);

@@ -54,7 +54,6 @@ struct Cell {
 struct Screen {
   int rows = 0;
   int cols = 0;
-  bool ambiguousWide = false;  // East Asian ambiguous characters take two cells
   std::vector<Cell> cells;     // what is to be shown, row by row
   int cursorRow = 0;
   int cursorCol = 0;

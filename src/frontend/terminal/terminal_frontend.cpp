@@ -247,11 +247,24 @@ void PollInput() {
   Dispatch(events);
 }
 
+// ZELBCE_AMBIGUOUS_WIDTH=1 or 2 says how the terminal draws ambiguous characters; without it
+// the terminal is asked at start, and one that does not answer counts as narrow.
+int AmbiguousWidthOverride() {
+  const char* value = std::getenv("ZELBCE_AMBIGUOUS_WIDTH");
+  if (value == nullptr) return 0;
+  const std::string text(value);
+  return text == "1" ? 1 : text == "2" ? 2 : 0;
+}
+
 }  // namespace
 
 bool AttachTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  if (TtyOpen(g_tty, STDIN_FILENO, STDOUT_FILENO) != 0) return false;
+  TtyOptions options;
+  const int ambiguousOverride = AmbiguousWidthOverride();
+  options.probeAmbiguousWidth = ambiguousOverride == 0;
+  if (TtyOpen(g_tty, STDIN_FILENO, STDOUT_FILENO, options) != 0) return false;
+  SetAmbiguousWide((ambiguousOverride != 0 ? ambiguousOverride : g_tty.ambiguousCells) == 2);
   g_attached = true;
   ApplySize();
   SetIdleHandler(WaitForInput);

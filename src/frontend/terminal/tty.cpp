@@ -200,16 +200,15 @@ long long NowMs() {
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-// Asks whether the terminal speaks the kitty keyboard protocol. The device-attributes query
-// behind it is answered by every terminal, so a terminal that ignores the first question does
-// not make us wait the whole timeout.
-bool ProbeKitty(Tty& tty) {
-  if (TtyWrite(tty, "\x1b[?u\x1b[c") != 0) {
-    return false;
+// Asks the start-up questions (TtyProbeSequence) and waits, at most the probe timeout, for the
+// answer to the last one.
+void ProbeTerminal(Tty& tty, bool askKitty, bool askWidth) {
+  if (TtyWrite(tty, TtyProbeSequence(askKitty, askWidth)) != 0) {
+    return;
   }
   Decoder decoder;
   std::vector<TermEvent> events;
-  bool kitty = false;
+  const std::size_t keptBefore = tty.pendingInput.size();
   long long deadline = NowMs() + tty.options.probeTimeoutMs;
   for (;;) {
     long long left = deadline - NowMs();
@@ -229,12 +228,21 @@ bool ProbeKitty(Tty& tty) {
     bool done = false;
     for (const TermEvent& e : events) {
       if (e.kind != TermEventKind::Reply) continue;
-      if (e.reply == TermReply::KittyKeyboard) kitty = true;
+      if (e.reply == TermReply::KittyKeyboard) tty.kitty = true;
       if (e.reply == TermReply::DeviceAttributes) done = true;
     }
     if (done) break;
   }
-  return kitty;
+  if (askWidth) {
+    std::string answers = tty.pendingInput.substr(keptBefore);
+    int row = 0;
+    int col = 0;
+    if (TtyTakeCursorReport(answers, &row, &col) && (col == 2 || col == 3)) {
+      tty.ambiguousCells = col - 1;
+      tty.pendingInput.resize(keptBefore);
+      tty.pendingInput += answers;
+    }
+  }
 }
 
 }  // namespace
@@ -283,6 +291,38 @@ std::string TtyStartSequence(const TtyOptions& options) {
   return s;
 }
 
+std::string TtyProbeSequence(bool askKitty, bool askWidth) {
+  std::string s;
+  // U+2500 at row 1, column 1: the cursor ends in column 2 where it is drawn narrow, 3 where
+  // wide. The first full repaint clears it.
+  if (askWidth) s += "\x1b[H\xe2\x94\x80\x1b[6n";
+  if (askKitty) s += "\x1b[?u";
+  return s + "\x1b[c";
+}
+
+bool TtyTakeCursorReport(std::string& bytes, int* row, int* col) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t i = at + 2;
+    int numbers[2] = {0, 0};
+    bool ok = true;
+    for (int k = 0; k < 2 && ok; ++k) {
+      const std::size_t first = i;
+      while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - first < 5) {
+        numbers[k] = numbers[k] * 10 + (bytes[i] - '0');
+        ++i;
+      }
+      ok = i > first && i < bytes.size() && bytes[i] == (k == 0 ? ';' : 'R');
+      ++i;
+    }
+    if (!ok) continue;
+    *row = numbers[0];
+    *col = numbers[1];
+    bytes.erase(at, i - at);
+    return true;
+  }
+  return false;
+}
+
 std::string TtyExtendedKeysSequence(bool kitty) {
   // kitty flag 1 reports Esc, Ctrl, Alt and Ctrl+digit keys unambiguously; modifyOtherKeys 2
   // does the same for xterm and tmux.
@@ -316,6 +356,7 @@ int TtyOpen(Tty& tty, int inFd, int outFd, const TtyOptions& options) {
   tty.options = options;
   tty.original = original;
   tty.kitty = false;
+  tty.ambiguousCells = 0;
   tty.pendingInput.clear();
 
   g_restore.fd = inFd;
@@ -344,8 +385,10 @@ int TtyOpen(Tty& tty, int inFd, int outFd, const TtyOptions& options) {
   g_restore.active = 1;
 
   TtyWrite(tty, TtyStartSequence(options));
+  if (options.probeTimeoutMs > 0 && (options.extendedKeys || options.probeAmbiguousWidth)) {
+    ProbeTerminal(tty, options.extendedKeys, options.probeAmbiguousWidth);
+  }
   if (options.extendedKeys) {
-    tty.kitty = options.probeTimeoutMs > 0 && ProbeKitty(tty);
     SetRestoreBytes(TtyRestoreSequence(options, tty.kitty));
     TtyWrite(tty, TtyExtendedKeysSequence(tty.kitty));
   }

@@ -17,7 +17,8 @@ struct TtyOptions {
   bool mouse = true;          // SGR mouse reports of presses, releases and the wheel
   bool bracketedPaste = true;
   bool extendedKeys = true;   // the kitty protocol where answered, else modifyOtherKeys
-  int probeTimeoutMs = 100;   // how long to wait for the answer to the kitty query
+  int probeTimeoutMs = 100;   // how long to wait for the answers to the start-up queries
+  bool probeAmbiguousWidth = true;  // draw "─" and ask where the cursor went (CSI 6n)
   bool ctrlCInterrupts = true;  // Ctrl+C sends SIGINT, as in a shell (see TtyEndRequest)
   bool handleSignals = true;
 };
@@ -35,6 +36,7 @@ struct Tty {
   int outFd = -1;
   bool active = false;
   bool kitty = false;        // the kitty keyboard protocol was pushed and is popped at close
+  int ambiguousCells = 0;    // cells the terminal gave an ambiguous character; 0: no answer
   TtyOptions options;
   termios original{};
   std::string pendingInput;  // bytes read while probing, handed out by the next TtyRead
@@ -70,5 +72,12 @@ termios TtyRawMode(const termios& original, bool ctrlCInterrupts);
 std::string TtyStartSequence(const TtyOptions& options);
 std::string TtyExtendedKeysSequence(bool kitty);
 std::string TtyRestoreSequence(const TtyOptions& options, bool kitty);
+// The queries written at start: the width probe draws an ambiguous character at the top left
+// and asks for the cursor position; the device-attributes query, which every terminal answers,
+// comes last, so its answer says that no other answer is coming.
+std::string TtyProbeSequence(bool askKitty, bool askWidth);
+// Takes the first cursor-position report (ESC [ row ; col R) out of `bytes`. The probe reads it
+// here rather than through the decoder, which would take "ESC [1;2R" for Shift+F3.
+bool TtyTakeCursorReport(std::string& bytes, int* row, int* col);
 
 }  // namespace zelb

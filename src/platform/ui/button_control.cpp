@@ -1,5 +1,5 @@
 // BUTTON: push buttons (the default one drawn "< OK >", others "[ OK ]"), auto check boxes
-// "[x]", auto radio buttons "(*)" and group boxes (an ASCII frame with the caption on top).
+// "[x]", auto radio buttons "(*)" and group boxes (a frame with the caption on top).
 #include <algorithm>
 #include <vector>
 
@@ -121,25 +121,27 @@ LRESULT ButtonProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) 
 void PaintGroupBox(HWND window, Canvas& canvas, const CellRect& area, uint32_t attributes) {
   // Only the frame: the controls inside may have been drawn already.
   if (area.columns < 2) return;
+  const FrameGlyphs& glyphs = Frame();
   const int inner = area.columns - 2;
-  canvas.Text(area.row, area.column, u"+", attributes, 1);
-  canvas.Fill(area.row, area.column + 1, inner, u'-', attributes);
-  canvas.Text(area.row, area.column + area.columns - 1, u"+", attributes, 1);
+  const int right = area.column + area.columns - 1;
+  canvas.Fill(area.row, area.column, 1, glyphs.topLeft, attributes);
+  canvas.Fill(area.row, area.column + 1, inner, glyphs.horizontal, attributes);
+  canvas.Fill(area.row, right, 1, glyphs.topRight, attributes);
   const Label label = ParseLabel(GetWindowText(window));
-  if (!label.text.empty() && inner > 4) {  // "+- caption ---+"
+  if (!label.text.empty() && inner > 4) {  // "┌─ caption ──┐"
     canvas.Text(area.row, area.column + 2, u" ", attributes, 1);
     const int used = DrawLabel(canvas, area.row, area.column + 3, label, attributes, inner - 4);
     canvas.Text(area.row, area.column + 3 + used, u" ", attributes, 1);
   }
   for (int r = 1; r + 1 < area.rows; ++r) {
-    canvas.Text(area.row + r, area.column, u"|", attributes, 1);
-    canvas.Text(area.row + r, area.column + area.columns - 1, u"|", attributes, 1);
+    canvas.Fill(area.row + r, area.column, 1, glyphs.vertical, attributes);
+    canvas.Fill(area.row + r, right, 1, glyphs.vertical, attributes);
   }
   if (area.rows >= 2) {
     const int bottom = area.row + area.rows - 1;
-    canvas.Text(bottom, area.column, u"+", attributes, 1);
-    canvas.Fill(bottom, area.column + 1, inner, u'-', attributes);
-    canvas.Text(bottom, area.column + area.columns - 1, u"+", attributes, 1);
+    canvas.Fill(bottom, area.column, 1, glyphs.bottomLeft, attributes);
+    canvas.Fill(bottom, area.column + 1, inner, glyphs.horizontal, attributes);
+    canvas.Fill(bottom, right, 1, glyphs.bottomRight, attributes);
   }
 }
 

@@ -102,23 +102,20 @@ class ClippedCanvas : public Canvas {
 void PaintFrame(HWND window, Canvas& canvas, const CellRect& area) {
   for (int row = area.row; row < area.row + area.rows; ++row) canvas.Fill(row, area.column, area.columns, u' ', CELL_PLAIN);
   if ((GetWindowStyle(window) & WS_BORDER) == 0 || area.rows < 2 || area.columns < 2) return;
-  // Box-drawing characters are ambiguous in width; where they are drawn wide, plain ASCII.
-  const bool ascii = CharCells(U'─') != 1;
-  const char16_t horizontal = ascii ? u'-' : u'─';
-  const char16_t vertical = ascii ? u'|' : u'│';
+  const FrameGlyphs& glyphs = Frame();
   const int left = area.column;
   const int right = area.column + area.columns - 1;
   const int top = area.row;
   const int bottom = area.row + area.rows - 1;
-  canvas.Fill(top, left + 1, area.columns - 2, horizontal, CELL_PLAIN);
-  canvas.Fill(bottom, left + 1, area.columns - 2, horizontal, CELL_PLAIN);
-  canvas.Fill(top, left, 1, ascii ? u'+' : u'┌', CELL_PLAIN);
-  canvas.Fill(top, right, 1, ascii ? u'+' : u'┐', CELL_PLAIN);
-  canvas.Fill(bottom, left, 1, ascii ? u'+' : u'└', CELL_PLAIN);
-  canvas.Fill(bottom, right, 1, ascii ? u'+' : u'┘', CELL_PLAIN);
+  canvas.Fill(top, left + 1, area.columns - 2, glyphs.horizontal, CELL_PLAIN);
+  canvas.Fill(bottom, left + 1, area.columns - 2, glyphs.horizontal, CELL_PLAIN);
+  canvas.Fill(top, left, 1, glyphs.topLeft, CELL_PLAIN);
+  canvas.Fill(top, right, 1, glyphs.topRight, CELL_PLAIN);
+  canvas.Fill(bottom, left, 1, glyphs.bottomLeft, CELL_PLAIN);
+  canvas.Fill(bottom, right, 1, glyphs.bottomRight, CELL_PLAIN);
   for (int row = top + 1; row < bottom; ++row) {
-    canvas.Fill(row, left, 1, vertical, CELL_PLAIN);
-    canvas.Fill(row, right, 1, vertical, CELL_PLAIN);
+    canvas.Fill(row, left, 1, glyphs.vertical, CELL_PLAIN);
+    canvas.Fill(row, right, 1, glyphs.vertical, CELL_PLAIN);
   }
   const std::u16string caption = GetWindowText(window);
   if (!caption.empty() && area.columns > 4) {
@@ -158,6 +155,13 @@ void PaintWindow(Canvas& canvas, HWND window, const CellRect& clip) {
 }
 
 }  // namespace
+
+const FrameGlyphs& Frame() {
+  static constexpr FrameGlyphs kBox{u'─', u'│', u'┌', u'┐', u'└', u'┘', u'├', u'┤'};
+  static constexpr FrameGlyphs kAscii{u'-', u'|', u'+', u'+', u'+', u'+', u'+', u'+'};
+  // Box-drawing characters are ambiguous in width: drawn wide they would break every frame.
+  return CharCells(U'─') == 1 ? kBox : kAscii;
+}
 
 int TextCells(std::u16string_view text) {
   int cells = 0;

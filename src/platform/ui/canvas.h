@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/cell_width.h"
 #include "platform/ui/window.h"
 
 namespace zelb {
@@ -35,7 +36,13 @@ int CharCells(char32_t ch);
 int TextCells(std::u16string_view text);
 // The longest start of `text` that fits in `cells`.
 std::u16string_view CutToCells(std::u16string_view text, int cells);
-void SetAmbiguousWide(bool wide);
+
+// The one set of characters every frame is drawn with (dialogs, group boxes, menus, scroll
+// bars): box drawing, or plain ASCII where the terminal draws box drawing two cells wide.
+struct FrameGlyphs {
+  char16_t horizontal, vertical, topLeft, topRight, bottomLeft, bottomRight, leftTee, rightTee;
+};
+const FrameGlyphs& Frame();
 
 // A canvas kept in memory: the headless screen, and what tests of painters read back. A wide
 // character takes its cell and the next; writing over either half blanks the other.

@@ -21,7 +21,13 @@ bool InRanges(const CodeRange (&table)[N], char32_t ch) {
   return it != std::begin(table) && ch <= std::prev(it)->last;
 }
 
+bool g_ambiguousWide = false;
+
 }  // namespace
+
+void SetAmbiguousWide(bool wide) { g_ambiguousWide = wide; }
+bool AmbiguousWide() { return g_ambiguousWide; }
+int CellWidth(char32_t ch) { return CellWidth(ch, g_ambiguousWide); }
 
 int CellWidth(char32_t ch, bool ambiguousWide) {
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {

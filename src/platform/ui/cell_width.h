@@ -11,6 +11,14 @@ namespace zelb {
 // ambiguous characters (○ ■ ① ※, Greek, Cyrillic, box drawing) take 2 when ambiguousWide.
 int CellWidth(char32_t ch, bool ambiguousWide);
 
+// How this terminal draws East Asian ambiguous characters (frames, "×", arrows, ○): decided
+// once at start (asked of the terminal, or ZELBCE_AMBIGUOUS_WIDTH) and read by every measure,
+// so that layout, the window system's drawing and the terminal's cell grid always agree.
+void SetAmbiguousWide(bool wide);
+bool AmbiguousWide();
+// CellWidth under that setting.
+int CellWidth(char32_t ch);
+
 // A zero-width character that belongs to the character before it (drawn in the same cell).
 bool IsCombiningMark(char32_t ch);
 

@@ -3,14 +3,7 @@
 #include "platform/ui/cell_width.h"
 
 namespace zelb {
-namespace {
 
-bool ambiguousWide = false;
-
-}  // namespace
-
-void SetAmbiguousWide(bool wide) { ambiguousWide = wide; }
-
-int CharCells(char32_t ch) { return CellWidth(ch, ambiguousWide); }
+int CharCells(char32_t ch) { return CellWidth(ch); }
 
 }  // namespace zelb

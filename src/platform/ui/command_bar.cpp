@@ -333,19 +333,20 @@ void PaintPopup(HWND popup, Canvas& canvas, const CellRect& area) {
   const std::vector<MenuItem>& items = *level->items;
   const PopupSize size = MeasurePopup(items);
   const int inner = area.columns - 2;
-  const auto border = [&](int row) {
-    canvas.Text(row, area.column, u"+", CELL_PLAIN, 1);
-    canvas.Fill(row, area.column + 1, inner, u'-', CELL_PLAIN);
-    canvas.Text(row, area.column + area.columns - 1, u"+", CELL_PLAIN, 1);
+  const FrameGlyphs& glyphs = Frame();
+  const auto border = [&](int row, char16_t left, char16_t right) {
+    canvas.Fill(row, area.column, 1, left, CELL_PLAIN);
+    canvas.Fill(row, area.column + 1, inner, glyphs.horizontal, CELL_PLAIN);
+    canvas.Fill(row, area.column + area.columns - 1, 1, right, CELL_PLAIN);
   };
-  border(area.row);
+  border(area.row, glyphs.topLeft, glyphs.topRight);
   for (int i = 0; i < static_cast<int>(items.size()) && i + 2 < area.rows; ++i) {
     const int row = area.row + 1 + i;
     const MenuItem& item = items[static_cast<size_t>(i)];
-    canvas.Text(row, area.column, u"|", CELL_PLAIN, 1);
-    canvas.Text(row, area.column + area.columns - 1, u"|", CELL_PLAIN, 1);
+    canvas.Fill(row, area.column, 1, glyphs.vertical, CELL_PLAIN);
+    canvas.Fill(row, area.column + area.columns - 1, 1, glyphs.vertical, CELL_PLAIN);
     if (IsSeparator(item)) {
-      canvas.Fill(row, area.column + 1, inner, u'-', CELL_PLAIN);
+      border(row, glyphs.leftTee, glyphs.rightTee);
       continue;
     }
     const uint32_t look = i == level->highlight ? CELL_REVERSE : CELL_PLAIN;
@@ -359,7 +360,7 @@ void PaintPopup(HWND popup, Canvas& canvas, const CellRect& area) {
     }
     if (!item.popup.empty()) canvas.Text(row, area.column + area.columns - 3, u">", look, 1);
   }
-  border(area.row + std::min(area.rows - 1, static_cast<int>(items.size()) + 1));
+  border(area.row + std::min(area.rows - 1, static_cast<int>(items.size()) + 1), glyphs.bottomLeft, glyphs.bottomRight);
 }
 
 // ---- The bar ---------------------------------------------------------------------------------

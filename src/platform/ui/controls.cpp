@@ -108,7 +108,7 @@ uint32_t DisabledAttribute(HWND window) { return IsWindowEnabled(window) ? CELL_
 
 void DrawVerticalScrollBar(Canvas& canvas, int row, int column, int rows, int64_t top, int64_t page, int64_t count) {
   if (rows <= 0) return;
-  for (int r = 0; r < rows; ++r) canvas.Text(row + r, column, u"|", CELL_DIM, 1);
+  for (int r = 0; r < rows; ++r) canvas.Fill(row + r, column, 1, Frame().vertical, CELL_DIM);
   if (count <= 0 || page >= count) return;
   int64_t thumb = std::max<int64_t>(1, rows * page / count);
   thumb = std::min<int64_t>(thumb, rows);

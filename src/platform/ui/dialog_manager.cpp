@@ -272,6 +272,7 @@ intptr_t RunModal(const DialogTemplate& dialogTemplate, HWND owner, DialogProc p
     if (disabledOwner != nullptr) EnableWindow(disabledOwner, true);
     return -1;
   }
+  BeginModal(dialog);
   if (IsWindow(dialog) && !dialog->dialog.ended) ShowWindow(dialog, true);
   intptr_t result = IDC_CANCEL;
   while (IsWindow(dialog) && !dialog->dialog.ended) {
@@ -288,6 +289,7 @@ intptr_t RunModal(const DialogTemplate& dialogTemplate, HWND owner, DialogProc p
     }
   }
   if (IsWindow(dialog) && dialog->dialog.ended) result = dialog->dialog.result;
+  EndModal(dialog);
   // The owner comes back before the dialog goes, so the activation returns to it.
   if (disabledOwner != nullptr) EnableWindow(disabledOwner, true);
   DestroyWindow(dialog);

@@ -45,6 +45,12 @@ void SetModifiers(uint32_t modifiers) {
 
 HWND KeyTarget() {
   HWND focus = GetFocus();
+  if (HWND modal = ModalWindow(); modal != nullptr && !InModalReach(focus != nullptr ? focus : GetActiveWindow())) {
+    // Keys belong to the modal dialog, whatever took the focus meanwhile.
+    SetForegroundWindow(modal);
+    focus = GetFocus();
+    if (!InModalReach(focus)) return modal;
+  }
   return focus != nullptr ? focus : GetActiveWindow();
 }
 
@@ -58,7 +64,7 @@ bool EnabledWithAncestors(HWND window) {
 // The click's window: activates its top-level window and focuses a tab-stop control first.
 HWND PressTarget(Point point) {
   HWND target = WindowFromPoint(point);
-  if (target == nullptr || !EnabledWithAncestors(target)) return nullptr;
+  if (target == nullptr || !EnabledWithAncestors(target) || !InModalReach(target)) return nullptr;
   HWND top = GetTopLevelWindow(target);
   if (GetActiveWindow() != top) SetForegroundWindow(top);
   if (IsWindow(target) && (GetWindowStyle(target) & WS_TABSTOP) != 0 && GetFocus() != target) SetFocus(target);

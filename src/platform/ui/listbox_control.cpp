@@ -207,6 +207,11 @@ void PaintListBox(HWND window, Canvas& canvas, const CellRect& area) {
     DrawPadded(canvas, area.row + r, area.column, s.items[static_cast<size_t>(item)].text, attributes, width);
   }
   if (scrollBar) DrawVerticalScrollBar(canvas, area.row, area.column + width, area.rows, s.top, area.rows, Count(s));
+  // The cursor marks the focus, also in a list that is empty or has nothing selected.
+  if (GetFocus() == window && area.rows > 0) {
+    const int row = s.selected >= s.top && s.selected < s.top + area.rows ? s.selected - s.top : 0;
+    canvas.SetCursor(area.row + row, area.column, true);
+  }
 }
 
 }  // namespace

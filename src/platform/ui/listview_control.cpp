@@ -368,7 +368,8 @@ LRESULT ListViewProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam
       InvalidateWindow(window);
       return 0;
     case WM_SIZE:
-      ClampTop(window, s);
+      // A terminal that shrank must not leave the selected row below the last one shown.
+      EnsureVisible(window, s, s.selected >= 0 ? s.selected : s.focused);
       KeepCurrentColumnVisible(window, s);
       InvalidateWindow(window);
       return DefWindowProc(window, message, wParam, lParam);

@@ -47,6 +47,16 @@ bool IsDescendant(HWND ancestor, HWND window);  // true for the window itself to
 Rect NonClientInsets(const Window* window);  // left, top, right, bottom in pixels
 
 HWND CreateWindowInternal(const CreateParams& params, bool isDialog, DialogProc dialogProcedure, bool modal);
+// Modal loops, innermost last. While one runs, user input reaches only its dialog and the
+// windows that dialog owns: a click elsewhere is dropped, keys go to the dialog, and nothing is
+// raised over it. The dialog's owner is disabled as well; a message box without an owner still
+// holds the whole program until it is answered.
+void BeginModal(HWND dialog);
+void EndModal(HWND dialog);
+HWND ModalWindow();  // the innermost running modal dialog, or null
+// True when no modal loop runs, or `window` belongs to the innermost modal dialog (is it, a
+// child of it, or a window it owns).
+bool InModalReach(HWND window);
 // Focus back to where it was when the window was last active, else `fallback`, else the window.
 void RestoreFocus(HWND window, HWND fallback);
 void RepaintScreen();

@@ -22,6 +22,7 @@ struct WindowSystem {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND pendingFocus = nullptr;  // SetFocus is activating this window's top-level window
+  std::vector<HWND> modal;      // the dialogs whose modal loops run, innermost last
   Rect screen{0, 0, kDefaultScreenWidth, kDefaultScreenHeight};
   RepaintHandler repaint = nullptr;
 };
@@ -76,6 +77,8 @@ void Raise(HWND window) {
              tops.end());
   tops.push_back(window);
   tops.insert(tops.end(), ordered.begin(), ordered.end());
+  // Nothing may cover a modal dialog while its loop waits for the answer.
+  if (HWND modal = ModalWindow(); modal != nullptr && !InModalReach(window)) Raise(modal);
 }
 
 void SetFocusInternal(HWND window) {
@@ -213,6 +216,31 @@ Rect NonClientInsets(const Window* window) {
 }
 
 HWND FocusWindow() { return System().focus; }
+
+void BeginModal(HWND dialog) { System().modal.push_back(dialog); }
+
+void EndModal(HWND dialog) {
+  auto& modal = System().modal;
+  modal.erase(std::remove(modal.begin(), modal.end(), dialog), modal.end());
+}
+
+HWND ModalWindow() {
+  const auto& modal = System().modal;
+  for (auto it = modal.rbegin(); it != modal.rend(); ++it) {
+    if (LiveWindow(*it) != nullptr && !(*it)->destroying) return *it;
+  }
+  return nullptr;
+}
+
+bool InModalReach(HWND window) {
+  HWND modal = ModalWindow();
+  if (modal == nullptr) return true;
+  if (LiveWindow(window) == nullptr) return false;
+  for (HWND top = TopLevelOf(window); top != nullptr; top = LiveWindow(top->owner)) {
+    if (top == modal) return true;
+  }
+  return false;
+}
 
 // Puts the focus back where it was when the window was last active (the default handling of
 // WM_ACTIVATE and of a dialog's WM_SETFOCUS).
@@ -600,8 +628,9 @@ HWND SetFocus(HWND handle) {
   Window* window = LiveWindow(handle);
   if (window == nullptr || window->destroying) return nullptr;
   HWND top = TopLevelOf(window);
-  if (!IsWindowVisible(top) || top->destroying) {
-    // A hidden window's focus waits until it is shown and activated.
+  if (!IsWindowVisible(top) || top->destroying || !InModalReach(top)) {
+    // A hidden window's focus waits until it is shown and activated; so does the focus of a
+    // window a modal dialog holds off.
     top->lastFocus = window;
     return previous;
   }
@@ -621,6 +650,8 @@ bool SetForegroundWindow(HWND handle) {
   Window* window = LiveWindow(handle);
   if (window == nullptr) return false;
   HWND top = TopLevelOf(window);
+  // While a modal loop runs, the activation stays with its dialog.
+  if (!InModalReach(top)) top = ModalWindow();
   if (System().active == top) {
     Raise(top);
   } else {
@@ -693,6 +724,7 @@ void ResetWindowSystem() {
   system.focus = nullptr;
   system.active = nullptr;
   system.pendingFocus = nullptr;
+  system.modal.clear();
   system.screen = {0, 0, kDefaultScreenWidth, kDefaultScreenHeight};
   system.repaint = nullptr;
   ResetMessageQueue();
