@@ -59,6 +59,14 @@ void ReportMessage(int32_t code, int32_t severity, Args&&... args) {
 // "「path」: reason" says both.
 std::u16string FileFailureLine(std::u16string_view path, uint32_t error);
 
+// A message whose text names the file already: a last line says why, in words.
+std::u16string ErrorReason(uint32_t error);
+template <typename... Args>
+void ReportMessageWithReason(int32_t code, int32_t severity, uint32_t error, Args&&... args) {
+  const MessageArg list[] = {MessageArg{}, ToMessageArg(std::forward<Args>(args))...};
+  ReportMessageArgs(code, severity, list + 1, sizeof...(Args), ErrorReason(error));
+}
+
 template <typename... Args>
 void ReportFileMessage(int32_t code, int32_t severity, std::u16string_view path, uint32_t error,
                        Args&&... args) {

@@ -39,6 +39,8 @@ std::u16string MessageCaption(int32_t code, int32_t severity) {
   return caption;
 }
 
+std::u16string ErrorReason(uint32_t error) { return ErrorText(error); }
+
 std::u16string FileFailureLine(std::u16string_view path, uint32_t error) {
   return u"「" + std::u16string(path) + u"」: " + ErrorText(error);
 }

@@ -52,7 +52,7 @@ int OpenAsAddLog(HWND owner, const std::u16string& path) {
 int CreateEmptyFile(const std::u16string& name) {
   PlatformFile* file = FileOpen(name, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateNew);
   if (file == nullptr) {
-    ReportMessage(12, SEVERITY_ERROR, name);
+    ReportMessageWithReason(12, SEVERITY_ERROR, GetLastError(), name);
     return -1;
   }
   FileClose(file);

@@ -206,7 +206,7 @@ int LoadSettings() {
   if (opened != ERROR_SUCCESS && opened != ERROR_FILE_NOT_FOUND && opened != ERROR_PATH_NOT_FOUND) {
     // The file is there but cannot be read: not a first start either.
     holder.key = nullptr;
-    ReportMessage(2, SEVERITY_ERROR, PathFromUtf8(RegistryFilePath()), opened);
+    ReportMessageWithReason(2, SEVERITY_ERROR, opened, PathFromUtf8(RegistryFilePath()), opened);
     return -1;
   }
   if (opened != ERROR_SUCCESS) {

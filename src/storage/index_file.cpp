@@ -157,7 +157,7 @@ int OpenIndex(LogFile* log, int mode) {
                                               : FileDisposition::OpenAlways);
   if (state->file == nullptr) {
     const WinError error = GetLastError();
-    ReportMessage(2, SEVERITY_ERROR, path, error);
+    ReportMessageWithReason(2, SEVERITY_ERROR, error, path, error);
     TellIndexOff(log, ErrorText(error));
     return -1;
   }

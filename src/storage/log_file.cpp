@@ -133,7 +133,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
     if (file != nullptr) break;
     const WinError error = GetLastError();
     if (attempt >= kStorageAttempts) {
-      ReportMessage(2, SEVERITY_ERROR, path, error);
+      ReportMessageWithReason(2, SEVERITY_ERROR, error, path, error);
       return nullptr;
     }
     PlatformSleep(kStorageRetryMs);
@@ -152,7 +152,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
   // Rows are 32-bit: a larger file is no log this program can address.
   if (size / kRecordBytes > UINT32_MAX - 1) {
     FileClose(file);
-    ReportMessage(2, SEVERITY_ERROR, path, ERROR_FILE_TOO_LARGE);
+    ReportMessageWithReason(2, SEVERITY_ERROR, ERROR_FILE_TOO_LARGE, path, ERROR_FILE_TOO_LARGE);
     return nullptr;
   }
   LogShapeReport shape;
@@ -208,7 +208,7 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
   uint64_t size = 0;
   const uint64_t rows = static_cast<uint64_t>(log->recordCount) * kRecordBytes;
   if (!FileSize(log->file, &size)) {
-    ReportMessage(6, SEVERITY_ERROR);
+    ReportFileMessage(6, SEVERITY_ERROR, log->path, GetLastError());
     return -1;
   }
   if (size <= rows) return 0;
@@ -221,7 +221,7 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
   log->rowPosition = UINT32_MAX;  // the pointer stands inside the trailing bytes
   uint32_t done = 0;
   if (!FileWrite(to, bytes, trailing, &done) || done != trailing) {
-    ReportMessage(5, SEVERITY_ERROR);
+    ReportFileMessage(5, SEVERITY_ERROR, FileOpenedName(to), GetLastError());
     return -1;
   }
   return 0;
@@ -279,7 +279,8 @@ int FlushTo(PlatformFile* file, const std::u16string& path) {
 // The new file takes the log's name; the old one, now nameless, is let go.
 int ReplaceLogFile(LogFile* log, PlatformFile* shifted) {
   if (!FileReplacePath(shifted, FileOpenedName(log->file))) {
-    ReportMessage(2, SEVERITY_ERROR, log->path, GetLastError());
+    const WinError error = GetLastError();
+    ReportMessageWithReason(2, SEVERITY_ERROR, error, log->path, error);
     return -1;
   }
   FileClose(log->file);
@@ -479,7 +480,8 @@ int DeleteRecord(LogFile* log, uint32_t row) {
   PlatformFile* shifted =
       FileOpen(shiftPath, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::CreateNew);
   if (shifted == nullptr) {
-    ReportMessage(2, SEVERITY_ERROR, shiftPath, GetLastError());
+    const WinError error = GetLastError();
+    ReportMessageWithReason(2, SEVERITY_ERROR, error, shiftPath, error);
     return -1;
   }
   const int copied = CopyAllRowsBut(log, row, shifted);

@@ -57,6 +57,22 @@ TEST(ReportMessageTest, CaptionAndTextOfOneBox) {
   }
 }
 
+// The table's text as it stands, then one line that says what the text does not: the file and
+// the reason, or the reason alone where the text names the file.
+TEST(ReportMessageTest, AFileMessageEndsWithTheFileAndTheReason) {
+  ClearRecordedMessageBoxes();
+  ReportFileMessage(5, SEVERITY_ERROR, u"/log/BACKUP.TXT", 112);
+  EXPECT_EQ(OnlyBox().text, u"ファイルの書き込みに失敗しました\n「/log/BACKUP.TXT」: ディスクがいっぱいです");
+  ClearRecordedMessageBoxes();
+  ReportMessageWithReason(2, SEVERITY_ERROR, 32, u"/log/BACKUP.TXT", 32);
+  EXPECT_EQ(OnlyBox().text,
+            u"ファイル「/log/BACKUP.TXT」のオープンに失敗しました。\nLastError:00000020\nほかのプログラムが使用中です");
+  ClearRecordedMessageBoxes();
+  ReportFileMessage(3, SEVERITY_ERROR, u"/log/BACKUP.ZBI", 1234);  // a code without words
+  EXPECT_EQ(OnlyBox().text, u"ファイルポインタの設定に失敗しました\n「/log/BACKUP.ZBI」: エラー (LastError:000004d2)");
+  ClearRecordedMessageBoxes();
+}
+
 TEST(ReportMessageTest, FormatsTextsNumbersAndHexadecimal) {
   ReportMessage(2, SEVERITY_ERROR, u"\\Log\\QSO.TXT", 3);
   EXPECT_EQ(OnlyBox().text, u"ファイル「\\Log\\QSO.TXT」のオープンに失敗しました。\nLastError:00000003");
