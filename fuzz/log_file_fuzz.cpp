@@ -14,8 +14,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = "/tmp/zelb_log_fuzz_" + std::to_string(getpid()) + ".TXT";
   zelb::SetSleepIsVirtual(true);
+  // Half the inputs as they are (mostly refused by the shape check), half with every line
+  // ended where a backup text ends it, so that reading, searching and deleting are reached.
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (size > 0 && (data[0] & 1)) {
+    for (size_t at = zelb::kLineEndOffset; at < bytes.size(); at += zelb::kRecordBytes) bytes[at] = '\n';
+  }
   if (FILE* out = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, out);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
   }
   zelb::LogFile* log = zelb::OpenLogFile(zelb::PathFromUtf8(path));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
@@ -31,6 +32,15 @@ inline QsoRecord CallRecord(const std::string& call, int32_t row, char mark = '\
   QsoRecord record = RecordFromLine(HamlogLine(call, mark));
   record.row = row;
   return record;
+}
+
+// The next call of `op` on the index file fails with `error`.
+inline void InjectIndexFault(FileOp op, WinError error) {
+  FileFault fault;
+  fault.op = op;
+  fault.error = error;
+  fault.pathPart = u".ZBI";
+  InjectFileFault(fault);
 }
 
 inline std::vector<int32_t> MessageCodes() {

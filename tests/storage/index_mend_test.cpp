@@ -36,11 +36,7 @@ TEST_F(IndexTest, AnUnreadableHeaderIsRebuilt) {
   ASSERT_EQ(openResult_, 0);
   CloseLogFile(log_);
   log_ = OpenLogFile(Utf16(logPath_));
-  FileFault fault;
-  fault.op = FileOp::Read;
-  fault.error = ERROR_READ_FAULT;
-  fault.pathPart = u".ZBI";
-  InjectFileFault(fault);
+  InjectIndexFault(FileOp::Read, ERROR_READ_FAULT);
   ClearRecordedMessageBoxes();
   EXPECT_EQ(OpenIndex(log_, INDEX_OPEN), 0);
   ClearFileFaults();
@@ -79,11 +75,7 @@ TEST_F(IndexTest, AnIndexFileThatCannotBeSeekedIsToldOff) {
     if (pipe) {
       ASSERT_EQ(mkfifo(indexPath_.c_str(), 0600), 0);
     } else {
-      FileFault fault;
-      fault.op = FileOp::Seek;
-      fault.error = ERROR_NOT_READY;
-      fault.pathPart = u".ZBI";
-      InjectFileFault(fault);
+      InjectIndexFault(FileOp::Seek, ERROR_NOT_READY);
     }
     ClearRecordedMessageBoxes();
     ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC", "W1AW"})), nullptr);
