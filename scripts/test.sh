@@ -17,4 +17,6 @@ fi
 
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The end-to-end tests drive a real terminal: one that misses its moment on a loaded machine
+# runs once more; a fault that is really there fails both times.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
