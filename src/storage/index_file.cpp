@@ -102,7 +102,7 @@ void EncodeIndexHeader(const IndexHeader& header, unsigned char* bytes) {
   Store32(bytes + 20, header.nextPage);
   Store32(bytes + 24, header.logSize);
   for (uint32_t t = 0; t < kIndexTreeCount; ++t) {
-    unsigned char* d = bytes + 28 + 16 * t;
+    unsigned char* d = bytes + kHeaderTreesOffset + kTreeDescriptorBytes * t;
     Store32(d, header.trees[t].root);
     Store32(d + 4, header.trees[t].freePages);
     Store32(d + 8, header.trees[t].fullRowPages);
@@ -117,7 +117,7 @@ void DecodeIndexHeader(const unsigned char* bytes, IndexHeader* header) {
   header->nextPage = Load32(bytes + 20);
   header->logSize = Load32(bytes + 24);
   for (uint32_t t = 0; t < kIndexTreeCount; ++t) {
-    const unsigned char* d = bytes + 28 + 16 * t;
+    const unsigned char* d = bytes + kHeaderTreesOffset + kTreeDescriptorBytes * t;
     header->trees[t].root = Load32(d);
     header->trees[t].freePages = Load32(d + 4);
     header->trees[t].fullRowPages = Load32(d + 8);

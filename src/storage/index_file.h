@@ -1,5 +1,22 @@
 // The index file beside a log: 1024-byte pages, page 0 holding a 76-byte header and every
-// other page a node or row-list page of one of the three call-sign trees. Pages are read and
+// other page a node or row-list page of one of the three call-sign trees (their layouts are
+// in index_node.h). Page n starts at byte n x 1024; integers are 32-bit little-endian.
+//
+// HEADER (bytes 0..75 of page 0; the rest of page 0 is zero)
+//
+//   OFFSET   SIZE   DESCRIPTION
+//      0       8    Magic "ZELBBKIX", no terminator.
+//      8       8    The log's last-write time as this program last left it (a FILETIME).
+//     16       4    4, written when the index is created.
+//     20       4    Next page: the pages in the file, page 0 included (low 24 bits count).
+//     24       4    The log's size in bytes as this program last left it (low 32 bits).
+//     28      16    Tree 0 (packed call-sign keys): root, first free page, first full
+//                   row-list page, first row-list page with free slots (0 = none).
+//     44      16    Tree 1 (call signs as text), the same four pages.
+//     60      16    Tree 2 (packed suffix keys), the same four pages.
+//
+// An index whose log stamp (offsets 8 and 24) differs from its log, or whose magic is not
+// ours, is never trusted: the first is rebuilt, the second left alone. Pages are read and
 // written through a pool of buffers kept most recently used first, with pin counts, written at
 // once (write-through) or at the flush that ends an index change (write-behind).
 #pragma once
@@ -20,6 +37,10 @@ inline constexpr uint32_t kIndexTreeCount = 3;
 inline constexpr uint32_t kPageNumberMask = 0x00FFFFFF;  // page references carry 24 bits
 inline constexpr char kIndexMagic[8] = {'Z', 'E', 'L', 'B', 'B', 'K', 'I', 'X'};
 inline constexpr char kPageBufferTag[8] = {'B', 'K', 'I', 'X', 'P', 'A', 'G', 'E'};
+inline constexpr uint32_t kHeaderTreesOffset = 28;
+inline constexpr uint32_t kTreeDescriptorBytes = 16;
+static_assert(kHeaderTreesOffset + kIndexTreeCount * kTreeDescriptorBytes == kIndexHeaderBytes,
+              "the three tree descriptors end the header");
 
 // OpenIndex modes.
 inline constexpr int INDEX_CREATE = 1;  // create anew and build from the log

@@ -91,7 +91,7 @@ int FindSlot(uint32_t tree, const unsigned char* d, const KeyRef& key) {
 bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages) {
   const uint8_t flags = NodeFlags(d);
   if (flags != LeafFlags(tree) && flags != NODE_INTERNAL) return false;
-  if (d[10] != TreeCapacity(tree) || NodeCount(d) >= TreeCapacity(tree)) return false;
+  if (d[kNodeCapacityOffset] != TreeCapacity(tree) || NodeCount(d) >= TreeCapacity(tree)) return false;
   if (NodeNext(d) >= pages || NodePrev(d) >= pages || NodeParent(d) >= pages) return false;
   const uint32_t count = NodeCount(d);
   for (uint32_t i = 0; i < count; ++i) {

@@ -46,7 +46,7 @@ PageBuffer* FetchSound(LogFile* log, uint32_t tree, uint32_t page) {
 // The first slot of the longest run of free slots in the first bitmap byte that has one.
 uint32_t ChooseSlot(const unsigned char* d) {
   for (uint32_t byte = 0; byte < 8; ++byte) {
-    const unsigned bits = d[8 + byte];
+    const unsigned bits = d[kSlotBitmapOffset + byte];
     if (bits == 0xFF) continue;
     uint32_t best = 0, bestLength = 0, run = 0;
     for (uint32_t bit = 0; bit < 8; ++bit) {
@@ -67,7 +67,7 @@ uint32_t ChooseSlot(const unsigned char* d) {
 
 bool PageFull(const unsigned char* d) {
   for (uint32_t byte = 0; byte < 8; ++byte) {
-    if (d[8 + byte] != 0xFF) return false;
+    if (d[kSlotBitmapOffset + byte] != 0xFF) return false;
   }
   return true;
 }
@@ -110,7 +110,7 @@ PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
   if (buffer == nullptr) {
     buffer = NewNodePage(log, tree);
     if (buffer == nullptr) return nullptr;
-    buffer->data[8] = 0x80;
+    buffer->data[kSlotBitmapOffset] = 0x80;  // slot 0, the page's own header, is always taken
     Store32(buffer->data, descriptor.openRowPages);
     if (SetLink(log, descriptor.openRowPages, 4, buffer->page) != 0) {
       UnpinPage(log, buffer);
@@ -124,7 +124,8 @@ PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
   }
   unsigned char* d = buffer->data;
   *slot = ChooseSlot(d);
-  d[8 + *slot / 8] = static_cast<unsigned char>(d[8 + *slot / 8] | (0x80u >> (*slot % 8)));
+  unsigned char& bits = d[kSlotBitmapOffset + *slot / 8];
+  bits = static_cast<unsigned char>(bits | (0x80u >> (*slot % 8)));
   for (uint32_t i = 0; i < 4; ++i) SetSlotValue(d, *slot, i, kEmptyRow);
   if (PageFull(d)) {
     const uint32_t next = Load32(d);

@@ -219,15 +219,23 @@ TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
   EXPECT_TRUE(session->WaitForGone("Index情報")) << session->Screen();
 }
 
-// A log of 150 copies of the demo's base log, 450000 records: long enough to watch its build
+// A log of 400 copies of the demo's base log, 1,200,000 records: long enough to watch its build
 // (which takes about as long for each record however often its call recurs).
 std::string MakeBigLog(DemoHome& home) {
   const std::string base = test::ReadBytes(home.File("BACKUP.TXT"));
   std::string big;
-  for (int i = 0; i < 150; ++i) big += base;
+  for (int i = 0; i < 400; ++i) big += base;
   test::WriteBytes(home.File("BACKUP.TXT"), big);
   std::remove(home.File("BACKUP.ZBI").c_str());
   return std::to_string(big.size() / test::kRecordBytes);
+}
+
+// True when one of the texts was drawn before the pass ended: a count short of 100 %.
+bool SeenDuringThePass(const std::set<std::string>& progress) {
+  for (const std::string& text : progress) {
+    if (text.find("(100") == std::string::npos) return true;
+  }
+  return false;
 }
 
 // Watches the progress window of an index build until it goes; the texts it showed.
@@ -254,7 +262,7 @@ TEST(EndToEnd, BuildingTheIndexAtStartShowsItsProgressWhileItRuns) {
   auto session = StartZelbce(home.path());
   ASSERT_TRUE(session->WaitFor("Create Index")) << session->Screen();
   const std::set<std::string> progress = WatchProgress(*session);
-  EXPECT_GE(progress.size(), 2u) << "the progress window was not redrawn during the pass";
+  EXPECT_TRUE(SeenDuringThePass(progress)) << "the progress window was not redrawn during the pass";
   for (const std::string& text : progress) EXPECT_NE(text.find("/" + records + "("), std::string::npos) << text;
   ASSERT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
   EXPECT_FALSE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
@@ -290,7 +298,7 @@ TEST(EndToEnd, RebuildingTheIndexFromTheMenuShowsItsProgressWhileItRuns) {
   ASSERT_TRUE(session->WaitFor("Index再構築")) << session->Screen();
   session->Keys("Down Enter");
   ASSERT_TRUE(session->WaitFor("Create Index")) << session->Screen();
-  EXPECT_GE(WatchProgress(*session).size(), 2u) << "the progress window was not redrawn during the pass";
+  EXPECT_TRUE(SeenDuringThePass(WatchProgress(*session))) << "the progress window was not redrawn during the pass";
   EXPECT_TRUE(test::WaitForSelected(*session, records)) << session->Screen();
   EXPECT_FALSE(test::ReadBytes(home.File("BACKUP.ZBI")).empty());
   session->Keys("M-p");
