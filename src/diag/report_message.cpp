@@ -54,10 +54,10 @@ void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, s
   const MessageEntry* entry = FindMessage(code);
   if (entry == nullptr || entry->argumentCount >= 10) {
     const MessageArg unknown[] = {MessageArg{static_cast<int64_t>(code)}};
-    const MessageEntry* fallback = FindMessage(9001);
-    if (fallback == nullptr) return;  // the table always holds 9001; this only keeps it honest
+    const MessageEntry* fallback = FindMessage(MSG_UNKNOWN_CODE);
+    if (fallback == nullptr) return;  // the table always holds it; this only keeps it honest
     ShowMessageBox(nullptr, FormatMessageText(fallback->text, unknown, 1),
-                   MessageCaption(9001, SEVERITY_DEBUG), MB_OK);
+                   MessageCaption(MSG_UNKNOWN_CODE, SEVERITY_DEBUG), MB_OK);
     return;
   }
   const size_t used = count < entry->argumentCount ? count : entry->argumentCount;

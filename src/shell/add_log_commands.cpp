@@ -52,7 +52,7 @@ int OpenAsAddLog(HWND owner, const std::u16string& path) {
 int CreateEmptyFile(const std::u16string& name) {
   PlatformFile* file = FileOpen(name, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateNew);
   if (file == nullptr) {
-    ReportMessageWithReason(12, SEVERITY_ERROR, GetLastError(), name);
+    ReportMessageWithReason(MSG_CREATE_FAILED, SEVERITY_ERROR, GetLastError(), name);
     return -1;
   }
   FileClose(file);
@@ -69,7 +69,7 @@ int FileExists(const std::u16string& name) {
 int AddLogFileCommand(HWND owner, uint32_t mode) {
   Settings& s = GetSettings();
   if (mode & ADDLOG_SELECT_OPEN) {
-    ReportMessage(9800, SEVERITY_ERROR, u"SELECT OPEN");
+    ReportMessage(MSG_UNSUPPORTED, SEVERITY_ERROR, u"SELECT OPEN");
     return -1;
   }
   FileDialogRequest request;

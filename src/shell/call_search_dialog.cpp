@@ -29,7 +29,7 @@ void RunSearch(HWND dialog, uint32_t mode) {
   const int found = SearchCallHistory(nullptr, mode, key);
   if (found != 0) {
     if (!keep) CloseSearchDialog(dialog);
-    ReportMessage(1100, SEVERITY_INFO);
+    ReportMessage(MSG_NO_DATA, SEVERITY_INFO);
   } else if (!keep) {
     CloseSearchDialog(dialog);
     FocusShownList();

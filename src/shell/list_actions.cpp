@@ -65,7 +65,7 @@ void DeleteSelectedRecord(LogList* list) {
   const bool allowed =
       list->id == LIST_ADD || (list->id == LIST_BASE && (GetSettings().WinFlag & WF_BASE_LOG_UPDATE));
   if (!allowed) {
-    ReportMessage(1120, SEVERITY_ERROR);
+    ReportMessage(MSG_HISTORY_NOT_DELETABLE, SEVERITY_ERROR);
     return;
   }
   const int item = SelectedItem(list);

@@ -120,7 +120,7 @@ uint32_t RowOfItem(const LogList& list, int item) {
 int CreateLogList(HWND parent, uint32_t id, LogFile* log) {
   LogList* list = new (std::nothrow) LogList();
   if (list == nullptr) {
-    ReportMessage(1, SEVERITY_ERROR, sizeof(LogList));
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(LogList));
     return -1;
   }
   list->id = id;

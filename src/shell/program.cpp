@@ -50,7 +50,7 @@ int StartProgram() {
     return kExitSettings;
   }
   Settings& s = GetSettings();
-  if (s.DbgFlag != 0) ReportMessage(8001, SEVERITY_INFO, s.DbgFlag);
+  if (s.DbgFlag != 0) ReportMessage(MSG_DEBUG_MODE, SEVERITY_INFO, s.DbgFlag);
   if ((s.WinFlag & WF_SINGLE_INSTANCE) && RefuseSecondInstance() != 0) return kExitSecondInstance;
   if (CreateMainWindow() != 0) {
     WriteStartupNote("zelbce: the main window could not be created.");

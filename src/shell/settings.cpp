@@ -70,7 +70,7 @@ bool ReadName(HKEY key, const std::u16string& name, std::u16string* out) {
   if (error == ERROR_MORE_DATA) {
     // Longer than any name we keep: not set, and the user hears why the file is not used.
     const MessageArg args[] = {MessageArg{std::u16string_view(name)}};
-    ReportMessageArgs(68, SEVERITY_ERROR, args, 1, u"255文字より長い名前は使えません");
+    ReportMessageArgs(MSG_REGISTRY_QUERY, SEVERITY_ERROR, args, 1, u"255文字より長い名前は使えません");
     return true;
   }
   if (error != ERROR_SUCCESS) return false;
@@ -87,7 +87,7 @@ void ReportRegistryProblem() {
   const RegistryProblem problem = LastRegistryProblem();
   const std::u16string where = PathFromUtf8(problem.file) + u": " + PathFromUtf8(problem.text);
   const MessageArg args[] = {MessageArg{int64_t{problem.line}}, MessageArg{std::u16string_view(where)}};
-  ReportMessageArgs(2000, SEVERITY_ERROR, args, 2, PathFromUtf8(problem.reason));
+  ReportMessageArgs(MSG_SYNTAX, SEVERITY_ERROR, args, 2, PathFromUtf8(problem.reason));
 }
 
 // The settings file could not be made or written: where, and why.
@@ -125,7 +125,7 @@ class ValueWriter {
  private:
   static bool Check(const std::u16string& name, WinError error) {
     if (error == ERROR_SUCCESS) return true;
-    ReportMessage(67, SEVERITY_ERROR, name);
+    ReportMessage(MSG_REGISTRY_SET, SEVERITY_ERROR, name);
     return false;
   }
   HKEY key_;
@@ -136,7 +136,7 @@ bool OpenForSaving(KeyHolder* holder) {
   if (created != ERROR_SUCCESS) {
     holder->key = nullptr;
     if (LastRegistryProblem().line > 0) ReportRegistryProblem();
-    else ReportMessageArgs(66, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(created));
+    else ReportMessageArgs(MSG_REGISTRY_CREATE, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(created));
     return false;
   }
   return true;
@@ -146,7 +146,7 @@ bool OpenForSaving(KeyHolder* holder) {
 int FinishSave(KeyHolder* holder) {
   const WinError closed = holder->Close();
   if (closed != ERROR_SUCCESS) {
-    ReportMessageArgs(5, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(closed));
+    ReportMessageArgs(MSG_WRITE_FAILED, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(closed));
     return -1;
   }
   return 0;
@@ -188,7 +188,7 @@ int LoadSettings() {
   if (!g_settings) {
     g_settings.reset(new (std::nothrow) Settings());
     if (!g_settings) {
-      ReportMessage(1, SEVERITY_ERROR, sizeof(Settings));
+      ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(Settings));
       return -1;
     }
   }
@@ -206,7 +206,7 @@ int LoadSettings() {
   if (opened != ERROR_SUCCESS && opened != ERROR_FILE_NOT_FOUND && opened != ERROR_PATH_NOT_FOUND) {
     // The file is there but cannot be read: not a first start either.
     holder.key = nullptr;
-    ReportMessageWithReason(2, SEVERITY_ERROR, opened, PathFromUtf8(RegistryFilePath()), opened);
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, opened, PathFromUtf8(RegistryFilePath()), opened);
     return -1;
   }
   if (opened != ERROR_SUCCESS) {
@@ -220,13 +220,13 @@ int LoadSettings() {
   const HKEY key = holder.key;
 
   if (!ReadDword(key, u"Version", &s.Version)) {
-    ReportMessage(68, SEVERITY_ERROR, u"Version");
+    ReportMessage(MSG_REGISTRY_QUERY, SEVERITY_ERROR, u"Version");
     return -1;
   }
   for (int column = 0; column < COLUMN_COUNT; ++column) {
     uint32_t value = 0;
     if (!ReadDword(key, kColumns[column].name, &value)) {
-      ReportMessage(68, SEVERITY_ERROR, kColumns[column].name);
+      ReportMessage(MSG_REGISTRY_QUERY, SEVERITY_ERROR, kColumns[column].name);
       return -1;
     }
     const uint32_t position = value >> 24;
@@ -267,7 +267,7 @@ int LoadSettings() {
 
   std::u16string name;
   if (!ReadName(key, u"BakFile", &name)) {
-    ReportMessage(68, SEVERITY_ERROR, u"BakFile");
+    ReportMessage(MSG_REGISTRY_QUERY, SEVERITY_ERROR, u"BakFile");
     return -1;
   }
   if (!name.empty()) s.BaseLog = OpenLogFile(name);

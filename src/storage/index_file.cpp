@@ -35,7 +35,7 @@ bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty()
 IndexState* EnsureState(LogFile* log) {
   if (log->index == nullptr) {
     log->index = new (std::nothrow) IndexState();
-    if (log->index == nullptr) ReportMessage(1, SEVERITY_ERROR, sizeof(IndexState));
+    if (log->index == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(IndexState));
   }
   return log->index;
 }
@@ -65,7 +65,7 @@ int ReserveBlock(std::vector<char>* block) {
   try {
     block->resize(static_cast<size_t>(kBuildBlockRecords) * kRecordBytes);
   } catch (const std::bad_alloc&) {
-    ReportMessage(1, SEVERITY_ERROR, static_cast<size_t>(kBuildBlockRecords) * kRecordBytes);
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<size_t>(kBuildBlockRecords) * kRecordBytes);
     return -1;
   }
   return 0;
@@ -139,7 +139,7 @@ bool IndexBuildCancelled(const LogFile* log) {
 
 int ReportIndexDamage(LogFile* log) {
   if (log != nullptr && log->index != nullptr) log->index->damaged = true;
-  ReportMessage(9004, SEVERITY_ERROR);
+  ReportMessage(MSG_INDEX_DAMAGED, SEVERITY_ERROR);
   return -1;
 }
 
@@ -157,7 +157,7 @@ int OpenIndex(LogFile* log, int mode) {
                                               : FileDisposition::OpenAlways);
   if (state->file == nullptr) {
     const WinError error = GetLastError();
-    ReportMessageWithReason(2, SEVERITY_ERROR, error, path, error);
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, path, error);
     TellIndexOff(log, ErrorText(error));
     return -1;
   }
@@ -197,7 +197,7 @@ int OpenIndex(LogFile* log, int mode) {
   if (!ours || std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
     // Someone else's file under our name: never written into.
     CloseIndex(log);
-    ReportMessage(9004, SEVERITY_ERROR);
+    ReportMessage(MSG_INDEX_DAMAGED, SEVERITY_ERROR);
     TellIndexOff(log, u"ZELBBKIXで始まらないファイルです");
     return -1;
   }
@@ -237,7 +237,7 @@ void TellIndexOff(LogFile* log, const std::u16string& reason) {
   IndexState* state = log->index;
   if (state == nullptr || state->toldOff) return;
   state->toldOff = true;
-  ReportMessage(15, SEVERITY_WARNING, ReplaceExtensionOf(log->path, u"ZBI"), reason);
+  ReportMessage(MSG_INDEX_OFF, SEVERITY_WARNING, ReplaceExtensionOf(log->path, u"ZBI"), reason);
 }
 
 void AbandonIndex(LogFile* log) {
@@ -272,7 +272,7 @@ int BuildIndex(LogFile* log) {
     return -1;
   }
   if (!FileSetEnd(state->file)) {
-    ReportFileMessage(7, SEVERITY_ERROR, state->path, GetLastError());
+    ReportFileMessage(MSG_SET_END_FAILED, SEVERITY_ERROR, state->path, GetLastError());
     AbandonIndex(log);
     return -1;
   }

@@ -228,7 +228,7 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
     uint32_t slot = 0;
     PageBuffer* slotPage = TakeSlot(log, tree, &slot);
     if (slotPage == nullptr) {
-      ReportMessage(9003, SEVERITY_DEBUG);
+      ReportMessage(MSG_PAGE_ZERO, SEVERITY_DEBUG);
       return -1;
     }
     Pin pin(log, slotPage);
@@ -370,7 +370,7 @@ int InsertIntoNode(LogFile* log, uint32_t tree, uint32_t page, const KeyRef& key
   unsigned char* d = buffer->data;
   const bool leaf = IsLeaf(d);
   if (!leaf && value == 0) {
-    ReportMessage(9003, SEVERITY_DEBUG);
+    ReportMessage(MSG_PAGE_ZERO, SEVERITY_DEBUG);
     return -1;
   }
   const uint32_t count = NodeCount(d);
@@ -479,7 +479,7 @@ int InsertKey(LogFile* log, IndexKey* key) {
   const uint32_t tree = key->tree;
   // Nodes are checked only when read from the file, so no change may make one unsound.
   if (IsTextTree(tree) && (key->key < 1 || key->key > kMaxKeyText)) {
-    ReportMessage(9003, SEVERITY_DEBUG);
+    ReportMessage(MSG_PAGE_ZERO, SEVERITY_DEBUG);
     return -1;
   }
   TreeDescriptor& descriptor = Tree(log, tree);
@@ -490,7 +490,7 @@ int InsertKey(LogFile* log, IndexKey* key) {
     InitNode(root->data, tree, true);
     descriptor.root = root->page;
     if (WriteHeader(log) != 0) {
-      ReportMessage(9004, SEVERITY_ERROR);
+      ReportMessage(MSG_INDEX_DAMAGED, SEVERITY_ERROR);
       return -1;
     }
     if (PageChanged(log, root) != 0) return -1;

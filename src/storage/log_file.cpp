@@ -57,11 +57,11 @@ int ReadExactly(LogFile* log, void* buffer, uint32_t n) {
         PlatformSleep(kStorageRetryMs);
         continue;
       }
-      ReportFileMessage(4, SEVERITY_ERROR, log->path, error, error);
+      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, log->path, error, error);
       return -1;
     }
     if (done == 0) {
-      ReportFileMessage(4, SEVERITY_ERROR, log->path, ERROR_SUCCESS, 0);
+      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, log->path, ERROR_SUCCESS, 0);
       return -1;
     }
     transientFailures = 0;
@@ -77,7 +77,7 @@ int SeekTo(LogFile* log, uint64_t offset) {
     if (FileSeek(log->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) return 0;
     const WinError error = GetLastError();
     if (error != ERROR_ACCESS_DENIED || attempt >= kStorageAttempts) {
-      ReportFileMessage(3, SEVERITY_ERROR, log->path, error);
+      ReportFileMessage(MSG_SEEK_FAILED, SEVERITY_ERROR, log->path, error);
       return -1;
     }
     PlatformSleep(kStorageRetryMs);
@@ -89,7 +89,7 @@ int SeekTo(LogFile* log, uint64_t offset) {
 int NoteBrokenLine(LogFile* log, uint32_t row) {
   if (log->brokenLine == 0) {
     log->brokenLine = row + 1;
-    ReportMessage(16, SEVERITY_ERROR, log->path, log->brokenLine);
+    ReportMessage(MSG_LOG_READ_ONLY, SEVERITY_ERROR, log->path, log->brokenLine);
   }
   return -1;
 }
@@ -99,7 +99,7 @@ int WriteRecordBytes(LogFile* log, const QsoRecord* record) {
   const bool written = FileWrite(log->file, record->bytes, kRecordBytes, &done);
   NoteLogWritten(log);  // the index keeps the log's size and time as this program leaves them
   if (!written || done != kRecordBytes) {
-    ReportFileMessage(5, SEVERITY_ERROR, log->path, written ? ERROR_DISK_FULL : GetLastError());
+    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, log->path, written ? ERROR_DISK_FULL : GetLastError());
     return -1;
   }
   return 0;
@@ -133,7 +133,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
     if (file != nullptr) break;
     const WinError error = GetLastError();
     if (attempt >= kStorageAttempts) {
-      ReportMessageWithReason(2, SEVERITY_ERROR, error, path, error);
+      ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, path, error);
       return nullptr;
     }
     PlatformSleep(kStorageRetryMs);
@@ -144,7 +144,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
     if (attempt >= kStorageAttempts) {
       const WinError error = GetLastError();
       FileClose(file);
-      ReportFileMessage(6, SEVERITY_ERROR, path, error);
+      ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, path, error);
       return nullptr;
     }
     PlatformSleep(kStorageRetryMs);
@@ -152,7 +152,7 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
   // Rows are 32-bit: a larger file is no log this program can address.
   if (size / kRecordBytes > UINT32_MAX - 1) {
     FileClose(file);
-    ReportMessageWithReason(2, SEVERITY_ERROR, ERROR_FILE_TOO_LARGE, path, ERROR_FILE_TOO_LARGE);
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, ERROR_FILE_TOO_LARGE, path, ERROR_FILE_TOO_LARGE);
     return nullptr;
   }
   LogShapeReport shape;
@@ -186,7 +186,7 @@ void ReopenReplacedLog(LogFile* log) {
     if (log->brokenLine == 0) log->brokenLine = 1;
     return;
   }
-  ReportMessage(14, SEVERITY_WARNING, log->path);
+  ReportMessage(MSG_LOG_REPLACED, SEVERITY_WARNING, log->path);
   const bool indexed = IndexWanted(log);
   CloseIndex(log);
   FreeRowCache(log);
@@ -208,7 +208,7 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
   uint64_t size = 0;
   const uint64_t rows = static_cast<uint64_t>(log->recordCount) * kRecordBytes;
   if (!FileSize(log->file, &size)) {
-    ReportFileMessage(6, SEVERITY_ERROR, log->path, GetLastError());
+    ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, log->path, GetLastError());
     return -1;
   }
   if (size <= rows) return 0;
@@ -221,7 +221,7 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
   log->rowPosition = UINT32_MAX;  // the pointer stands inside the trailing bytes
   uint32_t done = 0;
   if (!FileWrite(to, bytes, trailing, &done) || done != trailing) {
-    ReportFileMessage(5, SEVERITY_ERROR, FileOpenedName(to), GetLastError());
+    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, FileOpenedName(to), GetLastError());
     return -1;
   }
   return 0;
@@ -240,7 +240,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
   try {
     block.resize(static_cast<size_t>(std::min(count, kShiftBlockRecords)) * kRecordBytes);
   } catch (const std::bad_alloc&) {
-    ReportMessage(1, SEVERITY_ERROR, static_cast<size_t>(kShiftBlockRecords) * kRecordBytes);
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<size_t>(kShiftBlockRecords) * kRecordBytes);
     return -1;
   }
   int result = 0;
@@ -256,7 +256,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
       const uint32_t size = (to_ - from) * kRecordBytes;
       uint32_t done = 0;
       if (!FileWrite(to, bytes + static_cast<size_t>(from) * kRecordBytes, size, &done) || done != size) {
-        ReportFileMessage(5, SEVERITY_ERROR, ShiftFilePath(FileOpenedName(log->file)), GetLastError());
+        ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, ShiftFilePath(FileOpenedName(log->file)), GetLastError());
         result = -1;
       }
     }
@@ -272,7 +272,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
 // The new file reaches the disk before it takes the log's name.
 int FlushTo(PlatformFile* file, const std::u16string& path) {
   if (FileFlush(file)) return 0;
-  ReportFileMessage(5, SEVERITY_ERROR, path, GetLastError());
+  ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, path, GetLastError());
   return -1;
 }
 
@@ -280,7 +280,7 @@ int FlushTo(PlatformFile* file, const std::u16string& path) {
 int ReplaceLogFile(LogFile* log, PlatformFile* shifted) {
   if (!FileReplacePath(shifted, FileOpenedName(log->file))) {
     const WinError error = GetLastError();
-    ReportMessageWithReason(2, SEVERITY_ERROR, error, log->path, error);
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, log->path, error);
     return -1;
   }
   FileClose(log->file);
@@ -317,7 +317,7 @@ int CheckLogWritable(LogFile* log) {
     return -1;
   }
   if (log->brokenLine != 0) {
-    ReportMessage(16, SEVERITY_ERROR, log->path, log->brokenLine);
+    ReportMessage(MSG_LOG_READ_ONLY, SEVERITY_ERROR, log->path, log->brokenLine);
     return -1;
   }
   // Another program appended to the file or cut it: rows we would write or shift are not the
@@ -325,7 +325,7 @@ int CheckLogWritable(LogFile* log) {
   const uint32_t known = log->recordCount;
   RecountRecords(log);
   if (log->recordCount != known) {
-    ReportMessage(17, SEVERITY_WARNING, log->path, known, log->recordCount);
+    ReportMessage(MSG_LOG_CHANGED, SEVERITY_WARNING, log->path, known, log->recordCount);
     return -1;
   }
   return 0;
@@ -334,7 +334,7 @@ int CheckLogWritable(LogFile* log) {
 LogFile* OpenLogFile(const std::u16string& path) {
   LogFile* log = new (std::nothrow) LogFile();
   if (log == nullptr) {
-    ReportMessage(1, SEVERITY_ERROR, sizeof(LogFile));
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(LogFile));
     return nullptr;
   }
   uint32_t records = 0;
@@ -481,7 +481,7 @@ int DeleteRecord(LogFile* log, uint32_t row) {
       FileOpen(shiftPath, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::CreateNew);
   if (shifted == nullptr) {
     const WinError error = GetLastError();
-    ReportMessageWithReason(2, SEVERITY_ERROR, error, shiftPath, error);
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, shiftPath, error);
     return -1;
   }
   const int copied = CopyAllRowsBut(log, row, shifted);

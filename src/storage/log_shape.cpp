@@ -15,7 +15,7 @@ constexpr uint32_t kLongestLineLooked = 64 * 1024;  // a longer line is reported
 // Reads exactly n bytes at `offset`: 0, or -1 after message 4 (a cut-short file included).
 int ReadAt(PlatformFile* file, const std::u16string& path, uint64_t offset, char* bytes, uint32_t n) {
   if (!FileSeek(file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
-    ReportFileMessage(3, SEVERITY_ERROR, path, GetLastError());
+    ReportFileMessage(MSG_SEEK_FAILED, SEVERITY_ERROR, path, GetLastError());
     return -1;
   }
   for (uint32_t have = 0; have < n;) {
@@ -23,7 +23,7 @@ int ReadAt(PlatformFile* file, const std::u16string& path, uint64_t offset, char
     const bool read = FileRead(file, bytes + have, n - have, &done);
     if (!read || done == 0) {
       const WinError error = read ? ERROR_SUCCESS : GetLastError();
-      ReportFileMessage(4, SEVERITY_ERROR, path, error, error);
+      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, path, error, error);
       return -1;
     }
     have += done;
@@ -118,13 +118,13 @@ bool ReportLogShape(const std::u16string& path, const LogShapeReport& report) {
     case LogShape::Whole:
       return true;
     case LogShape::TrailingBytes:
-      ReportMessage(13, SEVERITY_WARNING, path, report.trailingBytes);
+      ReportMessage(MSG_TRAILING_BYTES, SEVERITY_WARNING, path, report.trailingBytes);
       return true;
     case LogShape::BadLine:
-      ReportMessage(11, SEVERITY_ERROR, path, report.line, static_cast<int64_t>(report.lineBytes));
+      ReportMessage(MSG_BAD_LINE, SEVERITY_ERROR, path, report.line, static_cast<int64_t>(report.lineBytes));
       return false;
     case LogShape::NotBackupText:
-      ReportMessage(10, SEVERITY_ERROR, path, report.reason);
+      ReportMessage(MSG_NOT_BACKUP_TEXT, SEVERITY_ERROR, path, report.reason);
       return false;
   }
   return false;

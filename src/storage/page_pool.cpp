@@ -47,7 +47,7 @@ bool InBuildSlab(const IndexState* state, const PageBuffer* buffer) {
 
 int SeekIndex(IndexState* state, uint64_t offset) {
   if (!FileSeek(state->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
-    ReportFileMessage(3, SEVERITY_ERROR, state->path, GetLastError());
+    ReportFileMessage(MSG_SEEK_FAILED, SEVERITY_ERROR, state->path, GetLastError());
     return -1;
   }
   return 0;
@@ -56,7 +56,7 @@ int SeekIndex(IndexState* state, uint64_t offset) {
 int WriteIndexBytes(IndexState* state, const void* bytes, uint32_t n) {
   uint32_t done = 0;
   if (!FileWrite(state->file, bytes, n, &done) || done != n) {
-    ReportFileMessage(5, SEVERITY_ERROR, state->path, GetLastError());
+    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, state->path, GetLastError());
     return -1;
   }
   return 0;
@@ -71,7 +71,7 @@ int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n) {
     uint32_t done = 0;
     if (!FileRead(state->file, bytes + have, n - have, &done)) {
       const WinError error = GetLastError();
-      ReportFileMessage(4, SEVERITY_ERROR, state->path, error, error);
+      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, error, error);
       return -1;
     }
     if (done == 0) break;
@@ -91,7 +91,7 @@ PageBuffer* NewBuffer(IndexState* state) {
     }
   }
   if (buffer == nullptr) {
-    ReportMessage(1, SEVERITY_ERROR, sizeof(PageBuffer));
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(PageBuffer));
     return nullptr;
   }
   InitBuffer(buffer);
@@ -113,7 +113,7 @@ int ReservePageSlot(IndexState* state, uint32_t page) {
   try {
     state->usedPages.resize(static_cast<size_t>(page) + 1, nullptr);
   } catch (const std::bad_alloc&) {
-    ReportMessage(1, SEVERITY_ERROR, (static_cast<size_t>(page) + 1) * sizeof(PageBuffer*));
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, (static_cast<size_t>(page) + 1) * sizeof(PageBuffer*));
     return -1;
   }
   return 0;
@@ -292,7 +292,7 @@ void DiscardBuffers(LogFile* log) {
 
 int ReleaseBuffer(LogFile* log, PageBuffer* buffer) {
   if (std::memcmp(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag) != 0) {
-    ReportMessage(9005, SEVERITY_DEBUG);
+    ReportMessage(MSG_BAD_BUFFER_TAG, SEVERITY_DEBUG);
     return -1;  // left out of the pool; freed with the others on close
   }
   PushFree(log->index, buffer);
@@ -365,7 +365,7 @@ int ReadPage(LogFile* log, PageBuffer* buffer) {
   const int64_t got = ReadIndexBytes(state, buffer->data, kIndexPageBytes);
   if (got < 0) return -1;
   if (got < static_cast<int64_t>(kIndexPageBytes)) {
-    ReportFileMessage(4, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
+    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
     return -1;
   }
   return 0;

@@ -37,7 +37,7 @@ int OpenProgress(int32_t dialogId, const std::u16string& caption, const std::u16
   info.caption = caption;
   info.text = text;
   if (Callback()(info) != 0) {
-    ReportMessage(129, SEVERITY_ERROR);
+    ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
     return -1;
   }
   LastNews() = std::chrono::steady_clock::now();

@@ -49,7 +49,7 @@ int BuildRowCache(LogFile* log, int32_t capacity) {
   const size_t size = sizeof(RowCacheTable) + slots * sizeof(RowCacheSlot) + slots * kRecordBytes;
   auto* block = static_cast<unsigned char*>(AllocBlock(size));
   if (block == nullptr) {
-    ReportMessage(1, SEVERITY_ERROR, size);
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, size);
     return -1;
   }
   auto* table = reinterpret_cast<RowCacheTable*>(block);

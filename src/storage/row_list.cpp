@@ -24,7 +24,7 @@ int AddRow(RowListBuilder* builder, int32_t row) {
   if (builder->tail == nullptr || builder->tail->count == kRowListBlockRows) {
     auto* block = static_cast<RowList*>(AllocBlock(sizeof(RowList)));
     if (block == nullptr) {
-      ReportMessage(1, SEVERITY_ERROR, sizeof(RowList));
+      ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(RowList));
       builder->failed = true;
       return -1;
     }

@@ -56,7 +56,7 @@ int MakeCallSignKey(const char* call, CallSignKey* key, int mode) {
 void ReportCallSignFailure(const char* call) {
   // Sized from the call itself: the texts that fail to pack are the unusual ones.
   const std::u16string text = call == nullptr ? std::u16string() : WidenText(call);
-  ReportMessage(9801, SEVERITY_ERROR, text);
+  ReportMessage(MSG_CALL_CONVERSION, SEVERITY_ERROR, text);
 }
 
 }  // namespace zelb
