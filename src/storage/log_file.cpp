@@ -201,9 +201,8 @@ void ReopenReplacedLog(LogFile* log) {
   if (indexed) OpenIndex(log, INDEX_OPEN);
 }
 
-// Bytes after the last whole row (told at open with message 13; a last line that lost only
-// its CR LF is a whole QSO) go to the new file as they are: a delete drops only its row, and
-// the next new QSO still overwrites them.
+// Bytes after the last whole row (a cut-off save, told at open with message 13) go to the new
+// file as they are: a delete drops only its row, and the next new QSO still overwrites them.
 int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
   uint64_t size = 0;
   const uint64_t rows = static_cast<uint64_t>(log->recordCount) * kRecordBytes;
