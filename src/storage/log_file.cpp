@@ -435,10 +435,10 @@ int AppendRecord(LogFile* log, QsoRecord* record) {
   return 0;
 }
 
-int RewriteRecord(LogFile* log, QsoRecord* record) {
-  if (!IsOpen(log) || record->row < 0) return -1;
-  LockGuard guard(log->lock);
-  if (CheckLogWritable(log) != 0) return -1;
+namespace {
+
+// RewriteRecord once the log is known to be writable (the caller holds the lock).
+int RewriteCheckedRecord(LogFile* log, QsoRecord* record) {
   const auto row = static_cast<uint32_t>(record->row);
   PrepareForWrite(record);
   if (SeekRow(log, row) != 0) return -1;
@@ -453,6 +453,15 @@ int RewriteRecord(LogFile* log, QsoRecord* record) {
   return 0;
 }
 
+}  // namespace
+
+int RewriteRecord(LogFile* log, QsoRecord* record) {
+  if (!IsOpen(log) || record->row < 0) return -1;
+  LockGuard guard(log->lock);
+  if (CheckLogWritable(log) != 0) return -1;
+  return RewriteCheckedRecord(log, record);
+}
+
 int MarkRecord(LogFile* log, uint32_t row, char mark) {
   if (!IsOpen(log)) return -1;
   if (log->recordCount == 0 || row >= log->recordCount) return 0;
@@ -461,7 +470,7 @@ int MarkRecord(LogFile* log, uint32_t row, char mark) {
   QsoRecord record;
   if (GetRecord(log, row, &record) != 0) return -1;
   record.bytes[kMarkOffset] = mark;
-  const int result = RewriteRecord(log, &record);
+  const int result = RewriteCheckedRecord(log, &record);
   CacheRemove(log, static_cast<int32_t>(row));
   return result;
 }

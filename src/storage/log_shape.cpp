@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "diag/messages.h"
+#include "text/convert.h"
 
 namespace zelb {
 namespace {
@@ -49,15 +50,6 @@ int MeasureLine(PlatformFile* file, const std::u16string& path, uint64_t start, 
   return 0;
 }
 
-std::u16string Decimal(uint64_t value) {
-  std::u16string text;
-  do {
-    text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return text;
-}
-
 int DescribeBadLine(PlatformFile* file, const std::u16string& path, uint64_t size, uint64_t row,
                     LogShapeReport* report) {
   bool lfOnly = false;
@@ -71,7 +63,7 @@ int DescribeBadLine(PlatformFile* file, const std::u16string& path, uint64_t siz
   if (lfOnly && report->lineBytes == kRecordBytes - 1) {
     report->reason = u"行の終わりがCR LFではなくLFだけです。";
   } else {
-    report->reason = u"1行目が" + Decimal(report->lineBytes) + u"バイトです（正しくは200桁とCR LFの202バイト）。";
+    report->reason = u"1行目が" + DecimalText(static_cast<int64_t>(report->lineBytes)) + u"バイトです（正しくは200桁とCR LFの202バイト）。";
   }
   return 0;
 }
