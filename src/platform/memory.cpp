@@ -10,7 +10,9 @@ std::mutex injectMutex;
 int skipLeft = 0;
 int failLeft = 0;  // -1: every allocation from then on
 
-bool TakeAllocFailure() {
+}  // namespace
+
+bool AllocationInjectedToFail() {
   std::lock_guard<std::mutex> guard(injectMutex);
   if (failLeft == 0) return false;
   if (skipLeft > 0) {
@@ -21,10 +23,8 @@ bool TakeAllocFailure() {
   return true;
 }
 
-}  // namespace
-
 void* AllocBlock(size_t size) {
-  if (TakeAllocFailure()) return nullptr;
+  if (AllocationInjectedToFail()) return nullptr;
   return std::calloc(size == 0 ? 1 : size, 1);
 }
 
@@ -34,6 +34,11 @@ void InjectAllocFailure(int skip, int count) {
   std::lock_guard<std::mutex> guard(injectMutex);
   skipLeft = skip < 0 ? 0 : skip;
   failLeft = count;
+}
+
+bool AllocFailurePending() {
+  std::lock_guard<std::mutex> guard(injectMutex);
+  return failLeft != 0;
 }
 
 void ClearAllocFailures() { InjectAllocFailure(0, 0); }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "diag/messages.h"
+#include "platform/memory.h"
 #include "shell/settings.h"
 #include "text/convert.h"
 
@@ -118,7 +118,7 @@ uint32_t RowOfItem(const LogList& list, int item) {
 }
 
 int CreateLogList(HWND parent, uint32_t id, LogFile* log) {
-  LogList* list = new (std::nothrow) LogList();
+  LogList* list = NewRecord<LogList>();
   if (list == nullptr) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(LogList));
     return -1;

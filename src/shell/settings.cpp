@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "diag/messages.h"
+#include "platform/memory.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "refdata/master_table.h"
@@ -186,7 +186,7 @@ std::u16string LoadedMasterPath(const Settings& s) {
 
 int LoadSettings() {
   if (!g_settings) {
-    g_settings.reset(new (std::nothrow) Settings());
+    g_settings.reset(NewRecord<Settings>());
     if (!g_settings) {
       ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(Settings));
       return -1;

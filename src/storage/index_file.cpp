@@ -34,7 +34,7 @@ bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty()
 
 IndexState* EnsureState(LogFile* log) {
   if (log->index == nullptr) {
-    log->index = new (std::nothrow) IndexState();
+    log->index = NewRecord<IndexState>();
     if (log->index == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(IndexState));
   }
   return log->index;
@@ -62,9 +62,7 @@ int WritePendingStamp(LogFile* log) {
 
 // The build's read block; -1 after message 1.
 int ReserveBlock(std::vector<char>* block) {
-  try {
-    block->resize(static_cast<size_t>(kBuildBlockRecords) * kRecordBytes);
-  } catch (const std::bad_alloc&) {
+  if (!ResizeBuffer(block, static_cast<size_t>(kBuildBlockRecords) * kRecordBytes)) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<size_t>(kBuildBlockRecords) * kRecordBytes);
     return -1;
   }

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "diag/messages.h"
 #include "platform/errors.h"
+#include "platform/memory.h"
 #include "storage/index_file.h"
 #include "storage/log_shape.h"
 #include "storage/progress.h"
@@ -230,17 +230,17 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
 // long logs. The rows are copied as they are, change marks and all.
 int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
   const uint32_t count = log->recordCount;
+  // The block comes first: the progress window, once open, must be closed on every path.
+  std::vector<char> block;
+  const size_t blockBytes = static_cast<size_t>(std::min(count, kShiftBlockRecords)) * kRecordBytes;
+  if (!ResizeBuffer(&block, blockBytes)) {
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, blockBytes);
+    return -1;
+  }
   const bool showsProgress = count >= kShiftProgressRows;
   if (showsProgress) {
     log->progressPercent = 0;
     if (OpenProgress(kShiftDialogId, u"DATAの削除", u"Execute ...") != 0) return -1;
-  }
-  std::vector<char> block;
-  try {
-    block.resize(static_cast<size_t>(std::min(count, kShiftBlockRecords)) * kRecordBytes);
-  } catch (const std::bad_alloc&) {
-    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<size_t>(kShiftBlockRecords) * kRecordBytes);
-    return -1;
   }
   int result = 0;
   for (uint32_t row = 0; result == 0 && row < count;) {
@@ -331,7 +331,7 @@ int CheckLogWritable(LogFile* log) {
 }
 
 LogFile* OpenLogFile(const std::u16string& path) {
-  LogFile* log = new (std::nothrow) LogFile();
+  LogFile* log = NewRecord<LogFile>();
   if (log == nullptr) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(LogFile));
     return nullptr;

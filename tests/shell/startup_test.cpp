@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/memory.h"
 #include "shell/shell_probe.h"
 
 namespace zelb {
@@ -53,6 +54,27 @@ TEST_F(ShellTest, StartUpFailuresLeaveAWindowWithoutAList) {
       EXPECT_EQ(test::RegistryDword(u"WinFlag"), kDefaultWinFlag);
     }
     EndRun();
+  }
+}
+
+// Memory that runs out anywhere in the start is told as message 1, and the log is untouched.
+TEST_F(ShellTest, RunningOutOfMemoryAtStartIsToldAndLosesNothing) {
+  for (int skip = 0;; ++skip) {
+    SCOPED_TRACE(testing::Message() << "skip " << skip);
+    ASSERT_LT(skip, 50);
+    Configure({"JA1AAA", "JA1BBB"}, test::kPlainFlags);
+    const std::string before = test::ReadBytes(logPath_);
+    ClearRecordedMessageBoxes();
+    InjectAllocFailure(skip, 1);
+    StartProgram();
+    Run();
+    const bool injected = !AllocFailurePending();
+    ClearAllocFailures();
+    const std::vector<int> codes = test::MessageCodes();
+    EndRun();
+    EXPECT_EQ(test::ReadBytes(logPath_), before);
+    if (!injected) break;  // every allocation of the start went through
+    EXPECT_EQ(codes, std::vector<int>{1});
   }
 }
 
