@@ -29,7 +29,7 @@ struct LogList {
   bool readFailed = false;  // a display read failed or is under way: no more reads until a refresh
 };
 
-int CreateLogList(HWND parent, uint32_t id, LogFile* log);
+[[nodiscard]] int CreateLogList(HWND parent, uint32_t id, LogFile* log);
 void DestroyLogList(uint32_t id);
 void DestroyAllLogLists();
 LogList* FindLogList(uint32_t id);
@@ -55,7 +55,7 @@ void MoveToLastRow(LogList* list);
 void MoveToFirstRow(LogList* list);
 // After filling or adding: to the newest row unless the user asked not to move.
 void MoveToNewestRow(LogList* list);
-int AddListRow(HWND window, int position, const QsoRecord& record, bool atTop);
+[[nodiscard]] int AddListRow(HWND window, int position, const QsoRecord& record, bool atTop);
 void UpdateListRow(HWND window, int position, const QsoRecord& record);
 // Answers a display-info request of an owner-data list from the log.
 void AnswerDisplayInfo(LogList* list, ListViewDisplayInfo* info);

@@ -340,7 +340,7 @@ TEST_F(IndexTest, BuildSurvivesReadsOfTheLogFromItsProgressWindow) {
   LogFile** log = &log_;
   SetProgressCallback([log](const ProgressInfo& info) {
     QsoRecord record;
-    if (info.event == ProgressEvent::Update && *log != nullptr) GetRecord(*log, (*log)->recordCount - 1, &record);
+    if (info.event == ProgressEvent::Update && *log != nullptr) (void)GetRecord(*log, (*log)->recordCount - 1, &record);
     return 0;
   });
   ASSERT_NE(OpenIndexed(HamlogFile(calls)), nullptr);
