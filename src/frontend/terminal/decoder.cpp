@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
+
 namespace zelb {
 namespace {
 
@@ -664,28 +667,51 @@ void DecoderFlush(Decoder& d, std::vector<TermEvent>& out) {
   }
 }
 
+uint32_t VirtualKeyOf(TermKey key) {
+  switch (key) {
+    case TermKey::Enter: return VK_RETURN;
+    case TermKey::Esc: return VK_ESCAPE;
+    case TermKey::Tab: return VK_TAB;
+    case TermKey::Backspace: return VK_BACK;
+    case TermKey::Insert: return VK_INSERT;
+    case TermKey::Delete: return VK_DELETE;
+    case TermKey::Home: return VK_HOME;
+    case TermKey::End: return VK_END;
+    case TermKey::PageUp: return VK_PRIOR;
+    case TermKey::PageDown: return VK_NEXT;
+    case TermKey::Up: return VK_UP;
+    case TermKey::Down: return VK_DOWN;
+    case TermKey::Left: return VK_LEFT;
+    case TermKey::Right: return VK_RIGHT;
+    default:
+      if (key >= TermKey::F1 && key <= TermKey::F12) {
+        return VK_F1 + static_cast<uint32_t>(key) - static_cast<uint32_t>(TermKey::F1);
+      }
+      return 0;
+  }
+}
+
+uint32_t WindowModifiers(unsigned mods) {
+  uint32_t out = 0;
+  if (mods & kModShift) out |= MOD_SHIFT;
+  if (mods & kModCtrl) out |= MOD_CONTROL;
+  if (mods & kModAlt) out |= MOD_ALT;
+  return out;
+}
+
 std::string DescribeEvent(const TermEvent& e) {
   std::string s;
   switch (e.kind) {
-    case TermEventKind::Key: {
-      if (e.mods & kModCtrl) s += "Ctrl+";
-      if (e.mods & kModAlt) s += "Alt+";
-      if (e.mods & kModShift) s += "Shift+";
-      static constexpr const char* kNames[] = {
-          "", "Enter", "Esc", "Tab", "Backspace", "Insert", "Delete", "Home", "End", "PageUp",
-          "PageDown", "Up", "Down", "Left", "Right", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-          "F8", "F9", "F10", "F11", "F12"};
-      if (e.key == TermKey::Char) {
-        if (e.ch == U' ') {
-          s += "Space";
-        } else {
-          AppendPrintable(s, e.ch);
-        }
+    case TermEventKind::Key:
+      s = ModifierPrefix(WindowModifiers(e.mods));
+      if (e.key != TermKey::Char) {
+        s += VirtualKeyName(VirtualKeyOf(e.key));
+      } else if (e.ch == U' ') {
+        s += VirtualKeyName(VK_SPACE);
       } else {
-        s += kNames[static_cast<int>(e.key)];
+        AppendPrintable(s, e.ch);
       }
       return s;
-    }
     case TermEventKind::Text:
       s = "Text(";
       for (char32_t c : e.text) AppendPrintable(s, c);
@@ -693,10 +719,7 @@ std::string DescribeEvent(const TermEvent& e) {
     case TermEventKind::Mouse: {
       static constexpr const char* kButtons[] = {"Left", "Middle", "Right", "None",
                                                  "WheelUp", "WheelDown", "WheelLeft", "WheelRight"};
-      s = "Mouse(";
-      if (e.mods & kModCtrl) s += "Ctrl+";
-      if (e.mods & kModAlt) s += "Alt+";
-      if (e.mods & kModShift) s += "Shift+";
+      s = "Mouse(" + ModifierPrefix(WindowModifiers(e.mods));
       s += kButtons[static_cast<int>(e.button)];
       s += e.motion ? " move" : e.pressed ? " down" : " up";
       s += " " + std::to_string(e.col) + "," + std::to_string(e.row) + ")";

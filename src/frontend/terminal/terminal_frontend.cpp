@@ -102,40 +102,8 @@ void ApplySize() {
   SetScreenSize(size.cols * kPixelsPerColumn, size.rows * kPixelsPerRow);
 }
 
-uint32_t Modifiers(unsigned mods) {
-  uint32_t out = 0;
-  if (mods & kModShift) out |= MOD_SHIFT;
-  if (mods & kModCtrl) out |= MOD_CONTROL;
-  if (mods & kModAlt) out |= MOD_ALT;
-  return out;
-}
-
-uint32_t VirtualKeyOf(TermKey key) {
-  switch (key) {
-    case TermKey::Enter: return VK_RETURN;
-    case TermKey::Esc: return VK_ESCAPE;
-    case TermKey::Tab: return VK_TAB;
-    case TermKey::Backspace: return VK_BACK;
-    case TermKey::Insert: return VK_INSERT;
-    case TermKey::Delete: return VK_DELETE;
-    case TermKey::Home: return VK_HOME;
-    case TermKey::End: return VK_END;
-    case TermKey::PageUp: return VK_PRIOR;
-    case TermKey::PageDown: return VK_NEXT;
-    case TermKey::Up: return VK_UP;
-    case TermKey::Down: return VK_DOWN;
-    case TermKey::Left: return VK_LEFT;
-    case TermKey::Right: return VK_RIGHT;
-    default:
-      if (key >= TermKey::F1 && key <= TermKey::F12) {
-        return VK_F1 + static_cast<uint32_t>(key) - static_cast<uint32_t>(TermKey::F1);
-      }
-      return 0;
-  }
-}
-
 void InjectKeyEvent(const TermEvent& event) {
-  uint32_t mods = Modifiers(event.mods);
+  uint32_t mods = WindowModifiers(event.mods);
   if (event.key != TermKey::Char) {
     if (const uint32_t vk = VirtualKeyOf(event.key)) InjectKey(vk, mods);
     return;
