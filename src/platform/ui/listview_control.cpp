@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/list_paging.h"
 
 namespace zelb {
 namespace {
