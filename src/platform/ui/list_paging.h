@@ -26,7 +26,7 @@ struct ListPaging {
 };
 
 // The keys. An empty list has nothing to select: they change nothing there. With nothing
-// focused, each of them selects the first item.
+// focused, Up, Down and the page keys select the first item.
 void PagingUp(ListPaging& paging);
 void PagingDown(ListPaging& paging);
 // First to the top of the page, then a page further.
