@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "platform/ui/canvas.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
