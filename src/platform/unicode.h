@@ -1,5 +1,6 @@
-// Code points in UTF-8 and UTF-16: the one place that knows these encodings, for paths, the
-// settings file, the code page, the terminal and the window system.
+// Code points in UTF-8 and UTF-16, and the cells a character takes on a terminal: the one place
+// that knows these encodings, for paths, the settings file, the code page, the terminal and
+// the window system.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -70,5 +71,32 @@ std::string EncodeUtf8Escaped(std::u16string_view in);
 std::string SanitizeUtf8(std::string_view in);
 // Each broken sequence becomes one U+FFFD, as a terminal shows it; for pasted text.
 std::u32string Utf8ToUtf32(std::string_view in);
+
+// ---- Cells on a terminal -----------------------------------------------------------------------
+
+// How this terminal draws East Asian ambiguous characters (○ ■ ① ※ ×, arrows, Greek, Cyrillic,
+// box drawing): one cell, or two once set wide. Decided once at start (the terminal is asked,
+// or ZELBCE_AMBIGUOUS_WIDTH says) and read by every measure below, so that layout, the window
+// system's drawing and the terminal's cell grid always agree.
+void SetAmbiguousWide(bool wide);
+bool AmbiguousWide();
+
+// 2 for East Asian wide and full-width characters (kanji, kana, Hangul, full-width forms,
+// emoji) and for ambiguous ones when set wide, 0 for combining marks, format characters and
+// controls, 1 otherwise (an unpaired surrogate too: it is drawn as U+FFFD).
+int CellWidth(char32_t ch);
+int CellWidth(char32_t ch, bool ambiguousWide);
+
+// A zero-width character that belongs to the character before it (drawn in the same cell).
+bool IsCombiningMark(char32_t ch);
+
+int TextWidth(std::u32string_view text, bool ambiguousWide = false);
+std::u32string CutToCells(std::u32string_view text, int cells, bool ambiguousWide = false);
+
+// Cells taken by UTF-16 text.
+int TextCells(std::u16string_view text);
+// The longest start of text that fits in `cells`: a wide character that would straddle the
+// limit is left out, a surrogate pair is never cut, combining marks stay with their base.
+std::u16string_view CutToCells(std::u16string_view text, int cells);
 
 }  // namespace zelb

@@ -1,4 +1,4 @@
-#include "platform/ui/cell_width.h"
+#include "platform/unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -18,10 +18,10 @@ TEST(CellWidth, WideNarrowAndZeroWidthCharacters) {
       {U'　', 2}, {U'\u3099', 0} /* combining voiced mark */, {U'\u0301', 0}, {U'\t', 0},
       {U'\U00020B9F', 2} /* 𠮟 */, {U'─', 1}, {U'°', 1},
   };
-  for (const auto& c : cases) EXPECT_EQ(CharCells(c.ch), c.cells) << static_cast<uint32_t>(c.ch);
+  for (const auto& c : cases) EXPECT_EQ(CellWidth(c.ch), c.cells) << static_cast<uint32_t>(c.ch);
   SetAmbiguousWide(true);
-  EXPECT_EQ(CharCells(U'─'), 2);
-  EXPECT_EQ(CharCells(U'A'), 1);
+  EXPECT_EQ(CellWidth(U'─'), 2);
+  EXPECT_EQ(CellWidth(U'A'), 1);
   SetAmbiguousWide(false);
 
   EXPECT_EQ(TextCells(u"JA1東京"), 7);

@@ -1,7 +1,9 @@
-#include "platform/ui/cell_width.h"
-
+// The cells a character takes on a terminal, from range tables generated from the C library's
+// own widths (gen_cell_width.py), and the measures of text built on them.
 #include <algorithm>
 #include <iterator>
+
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
@@ -11,7 +13,7 @@ struct CodeRange {
   char32_t last;
 };
 
-#include "platform/ui/cell_width_table.inc"
+#include "platform/cell_width_table.inc"
 
 template <std::size_t N>
 bool InRanges(const CodeRange (&table)[N], char32_t ch) {
@@ -72,6 +74,24 @@ std::u32string CutToCells(std::u32string_view text, int cells, bool ambiguousWid
     used += w;
   }
   return std::u32string(text.substr(0, end));
+}
+
+int TextCells(std::u16string_view text) {
+  int cells = 0;
+  for (std::size_t i = 0; i < text.size();) cells += CellWidth(NextCodePoint(text, &i));
+  return cells;
+}
+
+std::u16string_view CutToCells(std::u16string_view text, int cells) {
+  int used = 0;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const int width = CellWidth(NextCodePoint(text, &i));
+    if (used + width > cells) break;
+    used += width;
+    end = i;
+  }
+  return text.substr(0, end);
 }
 
 }  // namespace zelb
