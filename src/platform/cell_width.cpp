@@ -28,15 +28,13 @@ bool g_ambiguousWide = false;
 }  // namespace
 
 void SetAmbiguousWide(bool wide) { g_ambiguousWide = wide; }
-bool AmbiguousWide() { return g_ambiguousWide; }
-int CellWidth(char32_t ch) { return CellWidth(ch, g_ambiguousWide); }
 
-int CellWidth(char32_t ch, bool ambiguousWide) {
+int CellWidth(char32_t ch) {
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
     return 0;
   }
   if (ch < 0x300) {  // Latin-1 and Latin Extended: the common case, no search
-    return ambiguousWide && InRanges(kAmbiguousRanges, ch) ? 2 : 1;
+    return g_ambiguousWide && InRanges(kAmbiguousRanges, ch) ? 2 : 1;
   }
   if (ch > 0x10FFFF) {
     return 1;
@@ -47,34 +45,13 @@ int CellWidth(char32_t ch, bool ambiguousWide) {
   if (InRanges(kWideRanges, ch)) {
     return 2;
   }
-  if (ambiguousWide && InRanges(kAmbiguousRanges, ch)) {
+  if (g_ambiguousWide && InRanges(kAmbiguousRanges, ch)) {
     return 2;
   }
   return 1;
 }
 
 bool IsCombiningMark(char32_t ch) { return InRanges(kCombiningRanges, ch); }
-
-int TextWidth(std::u32string_view text, bool ambiguousWide) {
-  int width = 0;
-  for (char32_t ch : text) {
-    width += CellWidth(ch, ambiguousWide);
-  }
-  return width;
-}
-
-std::u32string CutToCells(std::u32string_view text, int cells, bool ambiguousWide) {
-  int used = 0;
-  std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    int w = CellWidth(text[end], ambiguousWide);
-    if (used + w > cells) {
-      break;
-    }
-    used += w;
-  }
-  return std::u32string(text.substr(0, end));
-}
 
 int TextCells(std::u16string_view text) {
   int cells = 0;

@@ -79,19 +79,14 @@ std::u32string Utf8ToUtf32(std::string_view in);
 // or ZELBCE_AMBIGUOUS_WIDTH says) and read by every measure below, so that layout, the window
 // system's drawing and the terminal's cell grid always agree.
 void SetAmbiguousWide(bool wide);
-bool AmbiguousWide();
 
 // 2 for East Asian wide and full-width characters (kanji, kana, Hangul, full-width forms,
 // emoji) and for ambiguous ones when set wide, 0 for combining marks, format characters and
-// controls, 1 otherwise (an unpaired surrogate too: it is drawn as U+FFFD).
+// controls, 1 otherwise (an unpaired surrogate included).
 int CellWidth(char32_t ch);
-int CellWidth(char32_t ch, bool ambiguousWide);
 
 // A zero-width character that belongs to the character before it (drawn in the same cell).
 bool IsCombiningMark(char32_t ch);
-
-int TextWidth(std::u32string_view text, bool ambiguousWide = false);
-std::u32string CutToCells(std::u32string_view text, int cells, bool ambiguousWide = false);
 
 // Cells taken by UTF-16 text.
 int TextCells(std::u16string_view text);
