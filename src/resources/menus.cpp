@@ -1,5 +1,5 @@
 #include "platform/ui/keys.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 #include "resources/resources.h"
 
 namespace zelb {

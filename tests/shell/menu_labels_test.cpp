@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/keys.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 #include "resources/resources.h"
 
 namespace zelb {

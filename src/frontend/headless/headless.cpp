@@ -4,7 +4,7 @@
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/keys.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
