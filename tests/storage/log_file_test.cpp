@@ -308,7 +308,6 @@ TEST_F(LogFileTest, ALongPhysicalDeleteShowsItsProgress) {
   EXPECT_EQ(DeleteRecord(log_, 3), -1);
   EXPECT_EQ(ReadBytes(path_), before);
   EXPECT_FALSE(PathExists(ShiftFilePath(test::Utf16(path_))));
-  SetProgressCallback({});
 }
 
 struct SearchCase {
