@@ -23,7 +23,6 @@ struct LogFile {
   std::u16string path;           // empty exactly while the log is not open
   uint32_t recordCount = 0;      // whole records in the file
   uint32_t rowPosition = 0;      // the row at whose start the file pointer stands
-  int32_t progressPercent = 0;   // last percentage a progress window showed for this log
   uint32_t searchCursor = 0;     // next row for SearchByCall
   IndexState* index = nullptr;
   RowCacheTable* rowCache = nullptr;

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "platform/message_box.h"
+#include "platform/ui/stand_in_fixture.h"
 #include "support/test_support.h"
-#include "ui/ui_test_support.h"
 
 namespace zelb::test {
 namespace {
