@@ -10,6 +10,7 @@
 #include "diag/messages.h"
 #include "platform/memory.h"
 #include "storage/callsign_index.h"
+#include "storage/index_io.h"
 #include "storage/log_file.h"
 #include "storage/page_pool.h"
 #include "storage/progress.h"

@@ -10,6 +10,7 @@
 
 #include "diag/messages.h"
 #include "platform/memory.h"
+#include "storage/index_io.h"
 #include "storage/log_file.h"
 #include "storage/storage_options.h"
 
@@ -44,41 +45,6 @@ bool InBuildSlab(const IndexState* state, const PageBuffer* buffer) {
 }
 
 }  // namespace
-
-int SeekIndex(IndexState* state, uint64_t offset) {
-  if (!FileSeek(state->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
-    ReportFileMessage(MSG_SEEK_FAILED, SEVERITY_ERROR, state->path, GetLastError());
-    return -1;
-  }
-  return 0;
-}
-
-int WriteIndexBytes(IndexState* state, const void* bytes, uint32_t n) {
-  uint32_t done = 0;
-  if (!FileWrite(state->file, bytes, n, &done) || done != n) {
-    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, state->path, GetLastError());
-    return -1;
-  }
-  return 0;
-}
-
-// Reads up to n bytes, continuing after partial reads; stops at the end of the file.
-// Returns the bytes read, or -1 after message 4.
-int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n) {
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  uint32_t have = 0;
-  while (have < n) {
-    uint32_t done = 0;
-    if (!FileRead(state->file, bytes + have, n - have, &done)) {
-      const WinError error = GetLastError();
-      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, error, error);
-      return -1;
-    }
-    if (done == 0) break;
-    have += done;
-  }
-  return have;
-}
 
 PageBuffer* NewBuffer(IndexState* state) {
   auto* buffer = static_cast<PageBuffer*>(AllocBlock(sizeof(PageBuffer)));

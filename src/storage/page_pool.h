@@ -6,12 +6,6 @@
 
 namespace zelb {
 
-// Positioned I/O on the index file; each failure is reported (messages 3, 5, 4).
-int SeekIndex(IndexState* state, uint64_t offset);
-int WriteIndexBytes(IndexState* state, const void* bytes, uint32_t n);
-// Reads up to n bytes, stopping at the end of the file: the bytes read, or -1.
-int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n);
-
 // A new zeroed, tagged buffer counted in the pool; null after message 1.
 PageBuffer* NewBuffer(IndexState* state);
 void PushFree(IndexState* state, PageBuffer* buffer);
