@@ -35,8 +35,14 @@ bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty()
 
 IndexState* EnsureState(LogFile* log) {
   if (log->index == nullptr) {
-    log->index = new (std::nothrow) IndexState();
-    if (log->index == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(IndexState));
+    auto* state = new (std::nothrow) IndexState();
+    if (state != nullptr) state->pool.reset(NewPagePool());
+    if (state != nullptr && state->pool == nullptr) {
+      delete state;
+      state = nullptr;
+    }
+    if (state == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(IndexState));
+    log->index = state;
   }
   return log->index;
 }
@@ -164,19 +170,14 @@ int OpenIndex(LogFile* log, int mode) {
   }
   state->toldOff = false;  // an index in use again is told again when it is lost
   state->path = path;
-  state->buffers = 0;
   state->header = IndexHeader{};
   state->logStampPending = false;
   state->damaged = false;
   state->building = false;
   state->headerDirty = false;
-  for (uint32_t i = 0; i < GetStorageOptions().defPage; ++i) {
-    PageBuffer* buffer = NewBuffer(state);
-    if (buffer == nullptr) {
-      CloseIndex(log);
-      return -1;
-    }
-    PushFree(state, buffer);
+  if (FillFreePool(state, GetStorageOptions().defPage) != 0) {
+    CloseIndex(log);
+    return -1;
   }
   if (mode == INDEX_CREATE) return BuildIndex(log);
 
@@ -351,22 +352,7 @@ int AllocatePage(LogFile* log, uint32_t* page) {
   IndexState* state = log->index;
   const uint32_t number = state->header.nextPage & kPageNumberMask;
   if (number >= kPageNumberMask) return ReportIndexDamage(log);  // no 24-bit reference is left
-  if (ReservePageSlot(state, number) != 0) return -1;
-  PageBuffer* buffer = GetBuffer(log);
-  if (buffer == nullptr) return -1;
-  std::memset(buffer->data, 0, sizeof buffer->data);
-  buffer->page = number;
-  buffer->soundTree = 0;
-  if (state->building && number != 0) {
-    // Stays in the pool, dirty: written once, with whatever the build puts in it.
-    buffer->dirty = 1;
-    buffer->pinCount = 0;
-    KeepInPool(state, buffer);
-  } else {
-    const int written = WriteBuffer(state, buffer);
-    ReleaseBuffer(log, buffer);
-    if (written != 0) return -1;
-  }
+  if (AppendZeroedPage(log, number) != 0) return -1;
   state->header.nextPage = number + 1;
   if (WriteHeader(log) != 0) return -1;
   *page = number;

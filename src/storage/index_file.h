@@ -21,8 +21,8 @@
 // once (write-through) or at the flush that ends an index change (write-behind).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "storage/chain_tails.h"
@@ -83,24 +83,19 @@ struct PageBuffer {
   char trailingTag[8];
 };
 
+// The buffer pool of an index: its lists, counts and page table are page_pool.cpp's own.
+struct PagePool;
+struct PagePoolDeleter {
+  void operator()(PagePool* pool) const;
+};
+
 // Owned by the LogFile from its first OpenIndex to CloseLogFile. The index is open exactly
-// while `path` is set; the request and hit counters outlive a CloseIndex.
+// while `path` is set; the pool's request and hit counters outlive a CloseIndex.
 struct IndexState {
   PlatformFile* file = nullptr;
   std::u16string path;
   IndexHeader header;
-  PageBuffer* usedHead = nullptr;   // most recently used first
-  PageBuffer* usedTail = nullptr;
-  PageBuffer* freePool = nullptr;   // stack through next
-  uint32_t requests = 0;
-  uint32_t hits = 0;
-  uint32_t buffers = 0;             // allocated since the index was opened
-  uint32_t freeCount = 0;
-  uint32_t usedCount = 0;
-  std::vector<PageBuffer*> allBuffers;                  // every allocation, freed on close
-  // Page number -> its buffer in the used list (null when not in the pool). Grows to the
-  // highest page held, 8 bytes per 1024-byte page.
-  std::vector<PageBuffer*> usedPages;
+  std::unique_ptr<PagePool, PagePoolDeleter> pool;  // made with the state
   // The log was written by this program since the last flush: the next successful flush, once
   // the index matches the log again, reads the log's size and last-write time into the header
   // (read then rather than after every write, which is the same while we hold the log).
@@ -115,10 +110,6 @@ struct IndexState {
   // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
   bool building = false;
   bool headerDirty = false;
-  // The build's extra buffers, one block given back whole after the build (small blocks
-  // would stay resident in the heap once freed). Not in allBuffers.
-  PageBuffer* buildSlab = nullptr;
-  uint32_t buildSlabCount = 0;
   // The last slot of the row chains met since the buffers were last dropped: every chain
   // while building, a bounded number otherwise. Only good while the pages are our own
   // changes, so it goes whenever the buffers are discarded or freed.
