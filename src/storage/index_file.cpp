@@ -296,7 +296,7 @@ int BuildIndex(LogFile* log) {
   }
   const uint32_t defPage = GetStorageOptions().defPage;
   const uint32_t wanted = log->recordCount / kBuildRecordsPerBuffer + kBuildExtraBuffers;
-  const uint32_t most = kBuildPoolBytes / sizeof(PageBuffer);
+  const uint32_t most = BuffersWithin(kBuildPoolBytes);
   GrowPoolForBuild(state, std::max(defPage, std::min(wanted, most)));
   state->building = true;
   // The log is read in blocks straight from the file: the row cache keeps the rows the user
@@ -359,30 +359,25 @@ int AllocatePage(LogFile* log, uint32_t* page) {
   return 0;
 }
 
-PageBuffer* NewNodePage(LogFile* log, uint32_t tree) {
+PinnedPage NewNodePage(LogFile* log, uint32_t tree) {
   IndexState* state = log->index;
   TreeDescriptor& descriptor = state->header.trees[tree];
   if (descriptor.freePages == 0) {
     uint32_t page = 0;
-    if (AllocatePage(log, &page) != 0) return nullptr;
+    if (AllocatePage(log, &page) != 0) return {};
     return FetchPage(log, page);
   }
-  PageBuffer* buffer = FetchPage(log, descriptor.freePages);
-  if (buffer == nullptr) return nullptr;
-  const uint32_t nextFree = Load32(buffer->data);
+  PinnedPage node = FetchPage(log, descriptor.freePages);
+  if (!node) return {};
+  const uint32_t nextFree = Load32(node.data());
   if (nextFree >= (state->header.nextPage & kPageNumberMask)) {
-    UnpinPage(log, buffer);
     ReportIndexDamage(log);
-    return nullptr;
+    return {};
   }
   descriptor.freePages = nextFree;
-  if (WriteHeader(log) != 0) {
-    UnpinPage(log, buffer);
-    return nullptr;
-  }
-  std::memset(buffer->data, 0, sizeof buffer->data);
-  buffer->soundTree = 0;
-  return buffer;
+  if (WriteHeader(log) != 0) return {};
+  node.Zero();
+  return node;
 }
 
 int WriteHeader(LogFile* log) {

@@ -16,6 +16,20 @@
 
 namespace zelb {
 
+constexpr char kPageBufferTag[8] = {'B', 'K', 'I', 'X', 'P', 'A', 'G', 'E'};
+
+// One buffer of the pool. The tags around it show a stray write from a neighbouring block:
+// a buffer whose leading tag is damaged is never put back in the pool.
+struct PageBuffer {
+  char leadingTag[8];
+  PageBuffer* next;  // used list, or the free list (next only)
+  PageBuffer* prev;
+  int32_t pinCount;  // handles holding the page; a pinned buffer is never reused
+  int32_t dirty;     // 1 when changed and not yet written (write-behind, or while building)
+  PageFrame frame;
+  char trailingTag[8];
+};
+
 // The pool of one index. Every buffer it allocated is in allBuffers or the build's block; one
 // that holds a page is in the used list and the page table, one that holds none in the free
 // list, and a buffer whose leading tag was found damaged in neither.
@@ -41,12 +55,14 @@ struct PagePool {
 PagePool* NewPagePool() { return new (std::nothrow) PagePool(); }
 void PagePoolDeleter::operator()(PagePool* pool) const { delete pool; }
 
+PinnedPage PinBuffer(LogFile* log, PageBuffer* buffer) { return PinnedPage(log, buffer, &buffer->frame); }
+
 namespace {
 
 void InitBuffer(PageBuffer* buffer) {
   std::memcpy(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag);
   std::memcpy(buffer->trailingTag, kPageBufferTag, sizeof kPageBufferTag);
-  buffer->soundTree = 0;
+  buffer->frame.soundTree = 0;
 }
 
 void UnlinkUsed(PagePool& pool, PageBuffer* buffer) {
@@ -68,15 +84,15 @@ void LinkUsedAtHead(PagePool& pool, PageBuffer* buffer) {
 // Takes a buffer out of the used list and the page table.
 void ForgetPage(PagePool& pool, PageBuffer* buffer) {
   UnlinkUsed(pool, buffer);
-  pool.usedPages[buffer->page] = nullptr;
+  pool.usedPages[buffer->frame.page] = nullptr;
   --pool.usedCount;
 }
 
-// Puts a buffer holding `buffer->page` at the head of the used list.
+// Puts a buffer holding `buffer->frame.page` at the head of the used list.
 void KeepInPool(PagePool& pool, PageBuffer* buffer) {
   LinkUsedAtHead(pool, buffer);
   ++pool.usedCount;
-  pool.usedPages[buffer->page] = buffer;
+  pool.usedPages[buffer->frame.page] = buffer;
 }
 
 bool InBuildSlab(const PagePool& pool, const PageBuffer* buffer) {
@@ -111,6 +127,16 @@ void PushFree(PagePool& pool, PageBuffer* buffer) {
   ++pool.freeCount;
 }
 
+// Puts a buffer in the free pool; -1 after message 9005 when its leading tag is damaged.
+int ReleaseBuffer(PagePool& pool, PageBuffer* buffer) {
+  if (std::memcmp(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag) != 0) {
+    ReportMessage(MSG_BAD_BUFFER_TAG, SEVERITY_DEBUG);
+    return -1;  // left out of the pool; freed with the others on close
+  }
+  PushFree(pool, buffer);
+  return 0;
+}
+
 // Room in the page table for `page`; -1 after message 1.
 int ReservePageSlot(PagePool& pool, uint32_t page) {
   if (page < pool.usedPages.size()) return 0;
@@ -123,17 +149,28 @@ int ReservePageSlot(PagePool& pool, uint32_t page) {
   return 0;
 }
 
-int WriteBuffer(IndexState* state, PageBuffer* buffer) {
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->page) * kIndexPageBytes) != 0) return -1;
-  if (WriteIndexBytes(state, buffer->data, kIndexPageBytes) != 0) return -1;
+// One page, 1024 bytes at page number x 1024; clean once written.
+int WritePage(IndexState* state, PageBuffer* buffer) {
+  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
+  if (WriteIndexBytes(state, buffer->frame.data, kIndexPageBytes) != 0) return -1;
   buffer->dirty = 0;
+  return 0;
+}
+
+int ReadPage(IndexState* state, PageBuffer* buffer) {
+  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
+  const int64_t got = ReadIndexBytes(state, buffer->frame.data, kIndexPageBytes);
+  if (got < 0) return -1;
+  if (got < static_cast<int64_t>(kIndexPageBytes)) {
+    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
+    return -1;
+  }
   return 0;
 }
 
 // A buffer for a page that is not in the pool: from the free pool, else the least recently
 // used unpinned buffer (written first when dirty), else a new one.
-PageBuffer* GetBuffer(LogFile* log) {
-  IndexState* state = log->index;
+PageBuffer* GetBuffer(IndexState* state) {
   PagePool& pool = *state->pool;
   PageBuffer* buffer = pool.freeList;
   if (buffer != nullptr) {
@@ -148,9 +185,9 @@ PageBuffer* GetBuffer(LogFile* log) {
   }
   if (buffer != nullptr) {
     ForgetPage(pool, buffer);
-    if (buffer->dirty != 0 && WriteBuffer(state, buffer) != 0) {
+    if (buffer->dirty != 0 && WritePage(state, buffer) != 0) {
       buffer->dirty = 0;
-      ReleaseBuffer(log, buffer);
+      ReleaseBuffer(pool, buffer);
       return nullptr;
     }
     return buffer;
@@ -170,14 +207,16 @@ int FillFreePool(IndexState* state, uint32_t count) {
   return 0;
 }
 
+uint32_t BuffersWithin(uint32_t bytes) { return static_cast<uint32_t>(bytes / sizeof(PageBuffer)); }
+
 int AppendZeroedPage(LogFile* log, uint32_t number) {
   IndexState* state = log->index;
   if (ReservePageSlot(*state->pool, number) != 0) return -1;
-  PageBuffer* buffer = GetBuffer(log);
+  PageBuffer* buffer = GetBuffer(state);
   if (buffer == nullptr) return -1;
-  std::memset(buffer->data, 0, sizeof buffer->data);
-  buffer->page = number;
-  buffer->soundTree = 0;
+  std::memset(buffer->frame.data, 0, sizeof buffer->frame.data);
+  buffer->frame.page = number;
+  buffer->frame.soundTree = 0;
   if (state->building && number != 0) {
     // Stays in the pool, dirty: written once, with whatever the build puts in it.
     buffer->dirty = 1;
@@ -185,16 +224,15 @@ int AppendZeroedPage(LogFile* log, uint32_t number) {
     KeepInPool(*state->pool, buffer);
     return 0;
   }
-  const int written = WriteBuffer(state, buffer);
-  ReleaseBuffer(log, buffer);
+  const int written = WritePage(state, buffer);
+  ReleaseBuffer(*state->pool, buffer);
   return written;
 }
 
-// Writes the dirty buffers; -1 when any write failed (each failure was reported).
 int WriteDirtyBuffers(IndexState* state) {
   int result = 0;
   for (PageBuffer* buffer = state->pool->usedHead; buffer != nullptr; buffer = buffer->next) {
-    if (buffer->dirty == 1 && WriteBuffer(state, buffer) != 0) result = -1;
+    if (buffer->dirty == 1 && WritePage(state, buffer) != 0) result = -1;
   }
   return result;
 }
@@ -213,8 +251,7 @@ void FreeAllBuffers(IndexState* state) {
   pool.buffers = pool.usedCount = pool.freeCount = 0;
 }
 
-// Grows the free pool to `target` buffers in all with one block; a shortage of memory only
-// leaves the build with the pool it has.
+// A shortage of memory only leaves the build with the pool it has.
 void GrowPoolForBuild(IndexState* state, uint32_t target) {
   PagePool& pool = *state->pool;
   if (pool.buildSlab != nullptr || pool.buffers >= target) return;
@@ -263,8 +300,8 @@ void DropBuildSlab(IndexState* state) {
   pool.buildSlabCount = 0;
 }
 
-// Frees buffers until `keep` are left: empty ones first, then the least recently used clean
-// and unpinned pages. Used after a build, whose pinned pages may have added buffers.
+// Empty buffers go first, then the least recently used clean and unpinned pages. Used after a
+// build, whose pinned pages may have added buffers.
 void ShrinkPool(IndexState* state, uint32_t keep) {
   PagePool& pool = *state->pool;
   // Buffers of a build's block cannot be freed one by one.
@@ -312,27 +349,18 @@ void DiscardBuffers(LogFile* log) {
     PageBuffer* next = buffer->next;
     buffer->dirty = 0;
     buffer->pinCount = 0;
-    ReleaseBuffer(log, buffer);
+    ReleaseBuffer(pool, buffer);
     buffer = next;
   }
 }
 
-int ReleaseBuffer(LogFile* log, PageBuffer* buffer) {
-  if (std::memcmp(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag) != 0) {
-    ReportMessage(MSG_BAD_BUFFER_TAG, SEVERITY_DEBUG);
-    return -1;  // left out of the pool; freed with the others on close
-  }
-  PushFree(*log->index->pool, buffer);
-  return 0;
-}
-
-PageBuffer* FetchPage(LogFile* log, uint32_t page) {
-  if (!HasIndex(log)) return nullptr;
+PinnedPage FetchPage(LogFile* log, uint32_t page) {
+  if (!HasIndex(log)) return {};
   IndexState* state = log->index;
   // A reference outside the file is damage, never a read past the end.
   if (page == 0 || page >= (state->header.nextPage & kPageNumberMask)) {
     ReportIndexDamage(log);
-    return nullptr;
+    return {};
   }
   PagePool& pool = *state->pool;
   ++pool.requests;
@@ -348,21 +376,21 @@ PageBuffer* FetchPage(LogFile* log, uint32_t page) {
       LinkUsedAtHead(pool, buffer);
     }
     ++buffer->pinCount;
-    return buffer;
+    return PinBuffer(log, buffer);
   }
-  if (ReservePageSlot(pool, page) != 0) return nullptr;
-  PageBuffer* buffer = GetBuffer(log);
-  if (buffer == nullptr) return nullptr;
-  buffer->page = page;
+  if (ReservePageSlot(pool, page) != 0) return {};
+  PageBuffer* buffer = GetBuffer(state);
+  if (buffer == nullptr) return {};
+  buffer->frame.page = page;
   buffer->dirty = 0;
-  buffer->soundTree = 0;
-  if (ReadPage(log, buffer) != 0) {
-    ReleaseBuffer(log, buffer);
-    return nullptr;
+  buffer->frame.soundTree = 0;
+  if (ReadPage(state, buffer) != 0) {
+    ReleaseBuffer(pool, buffer);
+    return {};
   }
   buffer->pinCount = 1;
   KeepInPool(pool, buffer);
-  return buffer;
+  return PinBuffer(log, buffer);
 }
 
 void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset) {
@@ -370,34 +398,30 @@ void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset) {
   if (page >= pool.usedPages.size() || pool.usedPages[page] == nullptr) return;
   const PageBuffer* buffer = pool.usedPages[page];
   __builtin_prefetch(buffer);
-  __builtin_prefetch(buffer->data);
-  if (offset < kIndexPageBytes) __builtin_prefetch(buffer->data + offset);
+  __builtin_prefetch(buffer->frame.data);
+  if (offset < kIndexPageBytes) __builtin_prefetch(buffer->frame.data + offset);
 }
 
-void UnpinPage(LogFile* /*log*/, PageBuffer* buffer) {
-  if (buffer != nullptr && buffer->pinCount > 0) --buffer->pinCount;
+void PinnedPage::Unpin() {
+  if (buffer_ != nullptr && buffer_->pinCount > 0) --buffer_->pinCount;
+  buffer_ = nullptr;
 }
 
-int PageChanged(LogFile* log, PageBuffer* buffer) {
-  if (GetStorageOptions().indexWriteBehind || log->index->building) {
-    buffer->dirty = 1;
+int PinnedPage::Changed() const {
+  if (GetStorageOptions().indexWriteBehind || log_->index->building) {
+    buffer_->dirty = 1;
     return 0;
   }
-  return WritePage(log, buffer);
+  return WritePage(log_->index, buffer_);
 }
 
-int WritePage(LogFile* log, PageBuffer* buffer) { return WriteBuffer(log->index, buffer); }
+void PinnedPage::Zero() const {
+  std::memset(frame_->data, 0, sizeof frame_->data);
+  frame_->soundTree = 0;
+}
 
-int ReadPage(LogFile* log, PageBuffer* buffer) {
-  IndexState* state = log->index;
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->page) * kIndexPageBytes) != 0) return -1;
-  const int64_t got = ReadIndexBytes(state, buffer->data, kIndexPageBytes);
-  if (got < 0) return -1;
-  if (got < static_cast<int64_t>(kIndexPageBytes)) {
-    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
-    return -1;
-  }
-  return 0;
+void InjectBufferTagDamage(const PinnedPage& page) {
+  std::memset(page.buffer_->leadingTag, 0, sizeof page.buffer_->leadingTag);
 }
 
 int GetIndexCounters(const LogFile* log, IndexCounters* counters) {
