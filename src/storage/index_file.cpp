@@ -132,10 +132,6 @@ void DecodeIndexHeader(const unsigned char* bytes, IndexHeader* header) {
   }
 }
 
-bool HasIndex(const LogFile* log) {
-  return log != nullptr && log->index != nullptr && !log->index->path.empty();
-}
-
 bool IndexWanted(const LogFile* log) {
   return log != nullptr && log->index != nullptr && log->index->wanted;
 }

@@ -27,10 +27,10 @@
 
 #include "platform/files.h"
 #include "storage/chain_tails.h"
+#include "storage/log_file.h"
 
 namespace zelb {
 
-struct LogFile;
 class PinnedPage;  // a page held in the buffer pool (page_pool.h)
 
 inline constexpr uint32_t kIndexPageBytes = 1024;
@@ -102,8 +102,10 @@ struct IndexState {
   ChainTails chainTails;
 };
 
-// The log has an open index (its index path is set).
-bool HasIndex(const LogFile* log);
+// The log has an open index (its index path is set). Inline, since every page fetch asks.
+inline bool HasIndex(const LogFile* log) {
+  return log != nullptr && log->index != nullptr && !log->index->path.empty();
+}
 // The log is meant to have an index, open or lost since.
 bool IndexWanted(const LogFile* log);
 

@@ -126,10 +126,9 @@ PinnedPage FetchSlotPage(LogFile* log, int32_t reference) {
     return {};
   }
   PinnedPage slots = FetchPage(log, page);
-  if (!slots) return {};
-  if (!SlotInUse(slots.data(), 0) || !SlotInUse(slots.data(), slot)) {
+  if (slots && (!SlotInUse(slots.data(), 0) || !SlotInUse(slots.data(), slot))) {
+    slots.Unpin();
     ReportIndexDamage(log);
-    return {};
   }
   return slots;
 }
@@ -139,10 +138,9 @@ namespace {
 // Fetches a node and checks it, including that it names `parent` as its parent.
 PinnedPage FetchNode(LogFile* log, uint32_t tree, uint32_t page, uint32_t parent) {
   PinnedPage node = FetchPage(log, page);
-  if (!node) return {};
-  if (!PageIsSoundNode(log, tree, node) || NodeParent(node.data()) != parent) {
+  if (node && (!PageIsSoundNode(log, tree, node) || NodeParent(node.data()) != parent)) {
+    node.Unpin();
     ReportIndexDamage(log);
-    return {};
   }
   return node;
 }

@@ -14,12 +14,12 @@ namespace {
 
 TreeDescriptor& Tree(LogFile* log, uint32_t tree) { return log->index->header.trees[tree]; }
 
-PinnedPage FetchSound(LogFile* log, uint32_t tree, uint32_t page) {
+// Inline: an insert takes every node it changes through here.
+inline PinnedPage FetchSound(LogFile* log, uint32_t tree, uint32_t page) {
   PinnedPage node = FetchPage(log, page);
-  if (!node) return {};
-  if (!PageIsSoundNode(log, tree, node)) {
+  if (node && !PageIsSoundNode(log, tree, node)) {
+    node.Unpin();
     ReportIndexDamage(log);
-    return {};
   }
   return node;
 }

@@ -196,6 +196,26 @@ PageBuffer* GetBuffer(IndexState* state) {
   return buffer;
 }
 
+// A page not in the pool, read into a buffer at the head of the used list with pin count 1;
+// null after a message. Kept out of FetchPage, whose every call otherwise pays for its
+// registers even when the page is at hand.
+[[gnu::noinline]] PageBuffer* ReadIntoPool(IndexState* state, uint32_t page) {
+  PagePool& pool = *state->pool;
+  if (ReservePageSlot(pool, page) != 0) return nullptr;
+  PageBuffer* buffer = GetBuffer(state);
+  if (buffer == nullptr) return nullptr;
+  buffer->frame.page = page;
+  buffer->dirty = 0;
+  buffer->frame.soundTree = 0;
+  if (ReadPage(state, buffer) != 0) {
+    ReleaseBuffer(pool, buffer);
+    return nullptr;
+  }
+  buffer->pinCount = 1;
+  KeepInPool(pool, buffer);
+  return buffer;
+}
+
 }  // namespace
 
 int FillFreePool(IndexState* state, uint32_t count) {
@@ -378,18 +398,8 @@ PinnedPage FetchPage(LogFile* log, uint32_t page) {
     ++buffer->pinCount;
     return PinBuffer(log, buffer);
   }
-  if (ReservePageSlot(pool, page) != 0) return {};
-  PageBuffer* buffer = GetBuffer(state);
+  PageBuffer* buffer = ReadIntoPool(state, page);
   if (buffer == nullptr) return {};
-  buffer->frame.page = page;
-  buffer->dirty = 0;
-  buffer->frame.soundTree = 0;
-  if (ReadPage(state, buffer) != 0) {
-    ReleaseBuffer(pool, buffer);
-    return {};
-  }
-  buffer->pinCount = 1;
-  KeepInPool(pool, buffer);
   return PinBuffer(log, buffer);
 }
 
@@ -402,9 +412,8 @@ void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset) {
   if (offset < kIndexPageBytes) __builtin_prefetch(buffer->frame.data + offset);
 }
 
-void PinnedPage::Unpin() {
-  if (buffer_ != nullptr && buffer_->pinCount > 0) --buffer_->pinCount;
-  buffer_ = nullptr;
+void PinnedPage::UnpinBuffer(PageBuffer* buffer) {
+  if (buffer->pinCount > 0) --buffer->pinCount;  // DiscardBuffers may have cleared it
 }
 
 int PinnedPage::Changed() const {

@@ -32,7 +32,7 @@ class PinnedPage {
       : log_(other.log_), buffer_(std::exchange(other.buffer_, nullptr)), frame_(other.frame_) {}
   PinnedPage& operator=(PinnedPage&& other) noexcept {
     if (this != &other) {
-      Unpin();
+      if (buffer_ != nullptr) UnpinBuffer(buffer_);
       log_ = other.log_;
       buffer_ = std::exchange(other.buffer_, nullptr);
       frame_ = other.frame_;
@@ -42,7 +42,7 @@ class PinnedPage {
   PinnedPage(const PinnedPage&) = delete;
   PinnedPage& operator=(const PinnedPage&) = delete;
   ~PinnedPage() {
-    if (buffer_ != nullptr) Unpin();
+    if (buffer_ != nullptr) UnpinBuffer(buffer_);
   }
 
   explicit operator bool() const { return buffer_ != nullptr; }
@@ -57,12 +57,15 @@ class PinnedPage {
   // Zeroes the bytes for a new use of the page.
   void Zero() const;
   // Lets the pool reuse the buffer before the handle goes: the handle is then empty.
-  void Unpin();
+  void Unpin() {
+    if (buffer_ != nullptr) UnpinBuffer(std::exchange(buffer_, nullptr));
+  }
 
  private:
   friend PinnedPage PinBuffer(LogFile* log, PageBuffer* buffer);
   friend void InjectBufferTagDamage(const PinnedPage& page);
   PinnedPage(LogFile* log, PageBuffer* buffer, PageFrame* frame) : log_(log), buffer_(buffer), frame_(frame) {}
+  static void UnpinBuffer(PageBuffer* buffer);
 
   LogFile* log_ = nullptr;
   PageBuffer* buffer_ = nullptr;
