@@ -110,13 +110,6 @@ bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages) {
   return true;
 }
 
-bool PageIsSoundNode(LogFile* log, uint32_t tree, const PinnedPage& node) {
-  if (node.CheckedSound(tree)) return true;
-  if (!NodeIsSound(tree, node.data(), IndexPages(log))) return false;
-  node.NoteSound(tree);
-  return true;
-}
-
 PinnedPage FetchSlotPage(LogFile* log, int32_t reference) {
   const uint32_t page = ReferencePage(reference);
   const uint32_t slot = ReferenceSlot(reference);

@@ -140,9 +140,6 @@ int FindSlot(uint32_t tree, const unsigned char* d, const KeyRef& key);
 // A node page of the tree that can be used safely: known flags, the tree's capacity, fewer
 // entries than the capacity, text lengths 1 to 7, and the parent expected (when given).
 bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages);
-// NodeIsSound for a pinned page, checked once per read from the file: a node found sound stays
-// sound under the tree code's own changes, and the page count only grows while it is open.
-bool PageIsSoundNode(LogFile* log, uint32_t tree, const PinnedPage& node);
 
 inline bool IsSlotReference(int32_t value) { return (static_cast<uint32_t>(value) & kSlotReferenceBit) != 0; }
 inline uint32_t ReferencePage(int32_t value) { return static_cast<uint32_t>(value) & kPageNumberMask; }
@@ -163,6 +160,16 @@ inline void SetSlotValue(unsigned char* d, uint32_t slot, uint32_t i, int32_t va
 
 // Pages in the index file, page 0 included: every page reference must stay below it.
 inline uint32_t IndexPages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
+
+// NodeIsSound for a pinned page, checked once per read from the file: a node found sound stays
+// sound under the tree code's own changes, and the page count only grows while it is open.
+// Inline: every step down a tree asks.
+inline bool PageIsSoundNode(LogFile* log, uint32_t tree, const PinnedPage& node) {
+  if (node.CheckedSound(tree)) return true;
+  if (!NodeIsSound(tree, node.data(), IndexPages(log))) return false;
+  node.NoteSound(tree);
+  return true;
+}
 
 // Fetches the page of a slot reference after checking it: a row-list page whose slot is taken.
 // Empty after message 9004 (or a read message).
