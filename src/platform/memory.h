@@ -22,10 +22,10 @@ template <class T>
   return new (std::nothrow) T();
 }
 
-// Sizes `buffer` to `size` bytes; false when memory runs out (or a test says so), the buffer
-// then as it was.
-template <class Byte>
-[[nodiscard]] bool ResizeBuffer(std::vector<Byte>* buffer, size_t size) {
+// Sizes `buffer` to `size` elements, new ones value-initialised; false when memory runs out (or
+// a test says so), the buffer then as it was.
+template <class Element>
+[[nodiscard]] bool ResizeBuffer(std::vector<Element>* buffer, size_t size) {
   if (AllocationInjectedToFail()) return false;
   try {
     buffer->resize(size);

@@ -5,6 +5,7 @@
 
 #include "storage/index_node.h"
 #include "storage/log_file.h"
+#include "storage/page_pool.h"
 #include "storage/storage_options.h"
 #include "text/callsign_key.h"
 
@@ -39,9 +40,9 @@ RowList* FailSearch(LogFile* log, RowListBuilder* builder) {
 // The rows of one leaf value: the row itself, or the values of its slot chain.
 int CollectRows(LogFile* log, int32_t value, RowListBuilder* builder) {
   if (!IsSlotReference(value)) return AddRow(builder, value);
-  return WalkSlotChain(log, value, [builder](PageBuffer* buffer, uint32_t slot) {
+  return WalkSlotChain(log, value, [builder](const PinnedPage& slots, uint32_t slot) {
     for (uint32_t i = 0; i < 4; ++i) {
-      const int32_t row = SlotValue(buffer->data, slot, i);
+      const int32_t row = SlotValue(slots.data(), slot, i);
       if (row == kEmptyRow || IsSlotReference(row)) continue;  // a link or an empty value
       if (AddRow(builder, row) != 0) return -1;
     }
@@ -54,41 +55,32 @@ int CollectRows(LogFile* log, int32_t value, RowListBuilder* builder) {
 template <typename Visit>
 int WalkLeaves(LogFile* log, uint32_t tree, const KeyRef* start, Visit visit) {
   bool failed = false;
-  PageBuffer* buffer = nullptr;
+  PinnedPage leaf;
   if (start == nullptr) {
-    buffer = LeftmostLeaf(log, tree, &failed);
+    leaf = LeftmostLeaf(log, tree, &failed);
   } else if (log->index->header.trees[tree].root != 0) {
-    buffer = DescendToLeaf(log, tree, *start);
-    failed = buffer == nullptr;
+    leaf = DescendToLeaf(log, tree, *start);
+    failed = !leaf;
   }
-  if (buffer == nullptr) return failed ? -1 : 0;
+  if (!leaf) return failed ? -1 : 0;
   // A walk from the first leaf also checks that nothing comes before it.
-  uint32_t previous = start == nullptr ? 0 : NodePrev(buffer->data);
+  uint32_t previous = start == nullptr ? 0 : NodePrev(leaf.data());
   for (uint32_t steps = 0;; ++steps) {
-    unsigned char* d = buffer->data;
+    const unsigned char* d = leaf.data();
     // Siblings that do not link back, or more leaves than pages: a damaged chain.
-    if (steps > IndexPages(log) || !IsLeaf(d) || NodePrev(d) != previous) {
-      UnpinPage(log, buffer);
-      return ReportIndexDamage(log);
-    }
+    if (steps > IndexPages(log) || !IsLeaf(d) || NodePrev(d) != previous) return ReportIndexDamage(log);
     const uint32_t count = NodeCount(d);
     for (uint32_t i = 0; i < count; ++i) {
       const int visited = visit(d, i);
-      if (visited != 0) {
-        UnpinPage(log, buffer);
-        return visited < 0 ? -1 : 0;
-      }
+      if (visited != 0) return visited < 0 ? -1 : 0;
     }
-    previous = buffer->page;
+    previous = leaf.page();
     const uint32_t next = NodeNext(d);
-    UnpinPage(log, buffer);
+    leaf.Unpin();  // before the next leaf takes a buffer
     if (next == 0) return 0;
-    buffer = FetchPage(log, next);
-    if (buffer == nullptr) return -1;
-    if (!BufferIsSoundNode(log, tree, buffer)) {
-      UnpinPage(log, buffer);
-      return ReportIndexDamage(log);
-    }
+    leaf = FetchPage(log, next);
+    if (!leaf) return -1;
+    if (!PageIsSoundNode(log, tree, leaf)) return ReportIndexDamage(log);
   }
 }
 
@@ -160,14 +152,16 @@ RowList* FindKey(LogFile* log, const IndexKey* key) {
   if (log->index->header.trees[key->tree].root == 0) return nullptr;
   RowListBuilder builder;
   const KeyRef ref = KeyOf(*key);
-  PageBuffer* leaf = DescendToLeaf(log, key->tree, ref);
-  if (leaf == nullptr) return FailSearch(log, &builder);
-  const int slot = FindSlot(key->tree, leaf->data, ref);
   int32_t value = -1;
-  const bool found =
-      slot >= 0 && CompareWithEntry(key->tree, leaf->data, static_cast<uint32_t>(slot), ref) == 0;
-  if (found) value = EntryValue(leaf->data, static_cast<uint32_t>(slot));
-  UnpinPage(log, leaf);
+  bool found = false;
+  {
+    // The leaf goes before its rows are collected: a chain's pages may need its buffer.
+    const PinnedPage leaf = DescendToLeaf(log, key->tree, ref);
+    if (!leaf) return FailSearch(log, &builder);
+    const int slot = FindSlot(key->tree, leaf.data(), ref);
+    found = slot >= 0 && CompareWithEntry(key->tree, leaf.data(), static_cast<uint32_t>(slot), ref) == 0;
+    if (found) value = EntryValue(leaf.data(), static_cast<uint32_t>(slot));
+  }
   if (!found) return nullptr;
   if (CollectRows(log, value, &builder) != 0) return FailSearch(log, &builder);
   return FinishRowList(&builder);

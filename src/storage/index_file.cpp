@@ -10,6 +10,7 @@
 #include "diag/messages.h"
 #include "platform/memory.h"
 #include "storage/callsign_index.h"
+#include "storage/index_io.h"
 #include "storage/log_file.h"
 #include "storage/page_pool.h"
 #include "storage/progress.h"
@@ -33,8 +34,14 @@ bool LogIsOpen(const LogFile* log) { return log != nullptr && !log->path.empty()
 
 IndexState* EnsureState(LogFile* log) {
   if (log->index == nullptr) {
-    log->index = NewRecord<IndexState>();
-    if (log->index == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(IndexState));
+    auto* state = NewRecord<IndexState>();
+    if (state != nullptr) state->pool.reset(NewPagePool());
+    if (state != nullptr && state->pool == nullptr) {
+      delete state;
+      state = nullptr;
+    }
+    if (state == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(IndexState));
+    log->index = state;
   }
   return log->index;
 }
@@ -122,10 +129,6 @@ void DecodeIndexHeader(const unsigned char* bytes, IndexHeader* header) {
   }
 }
 
-bool HasIndex(const LogFile* log) {
-  return log != nullptr && log->index != nullptr && !log->index->path.empty();
-}
-
 bool IndexWanted(const LogFile* log) {
   return log != nullptr && log->index != nullptr && log->index->wanted;
 }
@@ -160,19 +163,14 @@ int OpenIndex(LogFile* log, int mode) {
   }
   state->toldOff = false;  // an index in use again is told again when it is lost
   state->path = path;
-  state->buffers = 0;
   state->header = IndexHeader{};
   state->logStampPending = false;
   state->damaged = false;
   state->building = false;
   state->headerDirty = false;
-  for (uint32_t i = 0; i < GetStorageOptions().defPage; ++i) {
-    PageBuffer* buffer = NewBuffer(state);
-    if (buffer == nullptr) {
-      CloseIndex(log);
-      return -1;
-    }
-    PushFree(state, buffer);
+  if (FillFreePool(state, GetStorageOptions().defPage) != 0) {
+    CloseIndex(log);
+    return -1;
   }
   if (mode == INDEX_CREATE) return BuildIndex(log);
 
@@ -290,7 +288,7 @@ int BuildIndex(LogFile* log) {
   }
   const uint32_t defPage = GetStorageOptions().defPage;
   const uint32_t wanted = log->recordCount / kBuildRecordsPerBuffer + kBuildExtraBuffers;
-  const uint32_t most = kBuildPoolBytes / sizeof(PageBuffer);
+  const uint32_t most = BuffersWithin(kBuildPoolBytes);
   GrowPoolForBuild(state, std::max(defPage, std::min(wanted, most)));
   state->building = true;
   // The log is read in blocks straight from the file: the row cache keeps the rows the user
@@ -346,52 +344,32 @@ int AllocatePage(LogFile* log, uint32_t* page) {
   IndexState* state = log->index;
   const uint32_t number = state->header.nextPage & kPageNumberMask;
   if (number >= kPageNumberMask) return ReportIndexDamage(log);  // no 24-bit reference is left
-  if (ReservePageSlot(state, number) != 0) return -1;
-  PageBuffer* buffer = GetBuffer(log);
-  if (buffer == nullptr) return -1;
-  std::memset(buffer->data, 0, sizeof buffer->data);
-  buffer->page = number;
-  buffer->soundTree = 0;
-  if (state->building && number != 0) {
-    // Stays in the pool, dirty: written once, with whatever the build puts in it.
-    buffer->dirty = 1;
-    buffer->pinCount = 0;
-    KeepInPool(state, buffer);
-  } else {
-    const int written = WriteBuffer(state, buffer);
-    ReleaseBuffer(log, buffer);
-    if (written != 0) return -1;
-  }
+  if (AppendZeroedPage(log, number) != 0) return -1;
   state->header.nextPage = number + 1;
   if (WriteHeader(log) != 0) return -1;
   *page = number;
   return 0;
 }
 
-PageBuffer* NewNodePage(LogFile* log, uint32_t tree) {
+PinnedPage NewNodePage(LogFile* log, uint32_t tree) {
   IndexState* state = log->index;
   TreeDescriptor& descriptor = state->header.trees[tree];
   if (descriptor.freePages == 0) {
     uint32_t page = 0;
-    if (AllocatePage(log, &page) != 0) return nullptr;
+    if (AllocatePage(log, &page) != 0) return {};
     return FetchPage(log, page);
   }
-  PageBuffer* buffer = FetchPage(log, descriptor.freePages);
-  if (buffer == nullptr) return nullptr;
-  const uint32_t nextFree = Load32(buffer->data);
+  PinnedPage node = FetchPage(log, descriptor.freePages);
+  if (!node) return {};
+  const uint32_t nextFree = Load32(node.data());
   if (nextFree >= (state->header.nextPage & kPageNumberMask)) {
-    UnpinPage(log, buffer);
     ReportIndexDamage(log);
-    return nullptr;
+    return {};
   }
   descriptor.freePages = nextFree;
-  if (WriteHeader(log) != 0) {
-    UnpinPage(log, buffer);
-    return nullptr;
-  }
-  std::memset(buffer->data, 0, sizeof buffer->data);
-  buffer->soundTree = 0;
-  return buffer;
+  if (WriteHeader(log) != 0) return {};
+  node.Zero();
+  return node;
 }
 
 int WriteHeader(LogFile* log) {

@@ -17,26 +17,27 @@
 //
 // An index whose log stamp (offsets 8 and 24) differs from its log, or whose magic is not
 // ours, is never trusted: the first is rebuilt, the second left alone. Pages are read and
-// written through a pool of buffers kept most recently used first, with pin counts, written at
-// once (write-through) or at the flush that ends an index change (write-behind).
+// written through a pool of buffers (page_pool.h) kept most recently used first, with pin
+// counts, written at once (write-through) or at the flush that ends an index change
+// (write-behind).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "storage/chain_tails.h"
+#include "storage/log_file.h"
 
 namespace zelb {
 
-struct LogFile;
+class PinnedPage;  // a page held in the buffer pool (page_pool.h)
 
 inline constexpr uint32_t kIndexPageBytes = 1024;
 inline constexpr uint32_t kIndexHeaderBytes = 76;
 inline constexpr uint32_t kIndexTreeCount = 3;
 inline constexpr uint32_t kPageNumberMask = 0x00FFFFFF;  // page references carry 24 bits
 inline constexpr char kIndexMagic[8] = {'Z', 'E', 'L', 'B', 'B', 'K', 'I', 'X'};
-inline constexpr char kPageBufferTag[8] = {'B', 'K', 'I', 'X', 'P', 'A', 'G', 'E'};
 inline constexpr uint32_t kHeaderTreesOffset = 28;
 inline constexpr uint32_t kTreeDescriptorBytes = 16;
 static_assert(kHeaderTreesOffset + kIndexTreeCount * kTreeDescriptorBytes == kIndexHeaderBytes,
@@ -68,39 +69,19 @@ struct IndexHeader {
 void EncodeIndexHeader(const IndexHeader& header, unsigned char* bytes);  // 76 bytes
 void DecodeIndexHeader(const unsigned char* bytes, IndexHeader* header);
 
-struct PageBuffer {
-  char leadingTag[8];
-  PageBuffer* next;
-  PageBuffer* prev;
-  uint32_t page;
-  int32_t pinCount;
-  int32_t dirty;
-  // 1 + the tree this page was last checked a sound node of; 0 while unchecked. Cleared
-  // whenever the bytes come from the file or are zeroed, since only our own changes keep a
-  // checked node sound.
-  uint32_t soundTree;
-  unsigned char data[kIndexPageBytes];
-  char trailingTag[8];
+// The buffer pool of an index: its lists, counts and page table are page_pool.cpp's own.
+struct PagePool;
+struct PagePoolDeleter {
+  void operator()(PagePool* pool) const;
 };
 
 // Owned by the LogFile from its first OpenIndex to CloseLogFile. The index is open exactly
-// while `path` is set; the request and hit counters outlive a CloseIndex.
+// while `path` is set; the pool's request and hit counters outlive a CloseIndex.
 struct IndexState {
   PlatformFile* file = nullptr;
   std::u16string path;
   IndexHeader header;
-  PageBuffer* usedHead = nullptr;   // most recently used first
-  PageBuffer* usedTail = nullptr;
-  PageBuffer* freePool = nullptr;   // stack through next
-  uint32_t requests = 0;
-  uint32_t hits = 0;
-  uint32_t buffers = 0;             // allocated since the index was opened
-  uint32_t freeCount = 0;
-  uint32_t usedCount = 0;
-  std::vector<PageBuffer*> allBuffers;                  // every allocation, freed on close
-  // Page number -> its buffer in the used list (null when not in the pool). Grows to the
-  // highest page held, 8 bytes per 1024-byte page.
-  std::vector<PageBuffer*> usedPages;
+  std::unique_ptr<PagePool, PagePoolDeleter> pool;  // made with the state
   // The log was written by this program since the last flush: the next successful flush, once
   // the index matches the log again, reads the log's size and last-write time into the header
   // (read then rather than after every write, which is the same while we hold the log).
@@ -115,18 +96,16 @@ struct IndexState {
   // flush (headerDirty), and new pages start in the pool instead of being written as zeros.
   bool building = false;
   bool headerDirty = false;
-  // The build's extra buffers, one block given back whole after the build (small blocks
-  // would stay resident in the heap once freed). Not in allBuffers.
-  PageBuffer* buildSlab = nullptr;
-  uint32_t buildSlabCount = 0;
   // The last slot of the row chains met since the buffers were last dropped: every chain
   // while building, a bounded number otherwise. Only good while the pages are our own
   // changes, so it goes whenever the buffers are discarded or freed.
   ChainTails chainTails;
 };
 
-// The log has an open index (its index path is set).
-bool HasIndex(const LogFile* log);
+// The log has an open index (its index path is set). Inline, since every page fetch asks.
+inline bool HasIndex(const LogFile* log) {
+  return log != nullptr && log->index != nullptr && !log->index->path.empty();
+}
 // The log is meant to have an index, open or lost since.
 bool IndexWanted(const LogFile* log);
 
@@ -142,6 +121,8 @@ bool IndexBuildCancelled(const LogFile* log);
 // Writes every dirty buffer, then the header when the log was written since the last flush.
 // -1 when a write failed; the index is then closed and emptied so that it is rebuilt.
 int FlushIndex(LogFile* log);
+// Moves every buffer holding a page to the free pool without writing it: after a failed
+// change, the pages are read again from the file.
 void DiscardBuffers(LogFile* log);
 // After a failed index change: drops the buffers, empties the file (so that the next open
 // rebuilds it) and closes the index. The log goes on without an index.
@@ -152,17 +133,12 @@ void TellIndexOff(LogFile* log, const std::u16string& reason);
 // Called by the log file after each of its writes: the next flush stamps the header anew.
 void NoteLogWritten(LogFile* log);
 
-PageBuffer* FetchPage(LogFile* log, uint32_t page);
-void UnpinPage(LogFile* log, PageBuffer* buffer);
-int PageChanged(LogFile* log, PageBuffer* buffer);
-int WritePage(LogFile* log, PageBuffer* buffer);
-int ReadPage(LogFile* log, PageBuffer* buffer);
 // Appends a zeroed page at the end of the file; 0 with its number in *page, or -1.
 int AllocatePage(LogFile* log, uint32_t* page);
-PageBuffer* NewNodePage(LogFile* log, uint32_t tree);
+// A zeroed page for a new node of the tree, pinned: the tree's first free page, else a new
+// one. Empty after a message.
+PinnedPage NewNodePage(LogFile* log, uint32_t tree);
 int WriteHeader(LogFile* log);
-// Puts a buffer in the free pool; -1 after message 9005 when its leading tag is damaged.
-int ReleaseBuffer(LogFile* log, PageBuffer* buffer);
 
 // The numbers of the index information dialog.
 struct IndexCounters {

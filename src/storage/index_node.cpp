@@ -110,75 +110,63 @@ bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages) {
   return true;
 }
 
-bool BufferIsSoundNode(LogFile* log, uint32_t tree, PageBuffer* buffer) {
-  if (buffer->soundTree == tree + 1) return true;
-  if (!NodeIsSound(tree, buffer->data, IndexPages(log))) return false;
-  buffer->soundTree = tree + 1;
-  return true;
-}
-
-PageBuffer* FetchSlotPage(LogFile* log, int32_t reference) {
+PinnedPage FetchSlotPage(LogFile* log, int32_t reference) {
   const uint32_t page = ReferencePage(reference);
   const uint32_t slot = ReferenceSlot(reference);
   if (!IsSlotReference(reference) || (static_cast<uint32_t>(reference) & 0x40000000) != 0 ||
       slot == 0 || page == 0 || page >= IndexPages(log)) {
     ReportIndexDamage(log);
-    return nullptr;
+    return {};
   }
-  PageBuffer* buffer = FetchPage(log, page);
-  if (buffer == nullptr) return nullptr;
-  if (!SlotInUse(buffer->data, 0) || !SlotInUse(buffer->data, slot)) {
-    UnpinPage(log, buffer);
+  PinnedPage slots = FetchPage(log, page);
+  if (slots && (!SlotInUse(slots.data(), 0) || !SlotInUse(slots.data(), slot))) {
+    slots.Unpin();
     ReportIndexDamage(log);
-    return nullptr;
   }
-  return buffer;
+  return slots;
 }
 
 namespace {
 
 // Fetches a node and checks it, including that it names `parent` as its parent.
-PageBuffer* FetchNode(LogFile* log, uint32_t tree, uint32_t page, uint32_t parent) {
-  PageBuffer* buffer = FetchPage(log, page);
-  if (buffer == nullptr) return nullptr;
-  if (!BufferIsSoundNode(log, tree, buffer) || NodeParent(buffer->data) != parent) {
-    UnpinPage(log, buffer);
+PinnedPage FetchNode(LogFile* log, uint32_t tree, uint32_t page, uint32_t parent) {
+  PinnedPage node = FetchPage(log, page);
+  if (node && (!PageIsSoundNode(log, tree, node) || NodeParent(node.data()) != parent)) {
+    node.Unpin();
     ReportIndexDamage(log);
-    return nullptr;
   }
-  return buffer;
+  return node;
 }
 
-PageBuffer* Descend(LogFile* log, uint32_t tree, const KeyRef* key) {
+PinnedPage Descend(LogFile* log, uint32_t tree, const KeyRef* key) {
   uint32_t page = log->index->header.trees[tree].root;
   uint32_t parent = 0;
   for (uint32_t depth = 0; depth < kMaxTreeDepth; ++depth) {
-    PageBuffer* buffer = FetchNode(log, tree, page, parent);
-    if (buffer == nullptr) return nullptr;
-    if (IsLeaf(buffer->data)) return buffer;
-    if (NodeCount(buffer->data) == 0) break;
-    int slot = key == nullptr ? 0 : FindSlot(tree, buffer->data, *key);
+    PinnedPage node = FetchNode(log, tree, page, parent);
+    if (!node) return {};
+    if (IsLeaf(node.data())) return node;
+    if (NodeCount(node.data()) == 0) break;
+    int slot = key == nullptr ? 0 : FindSlot(tree, node.data(), *key);
     if (slot < 0) slot = 0;
     parent = page;
-    page = static_cast<uint32_t>(EntryValue(buffer->data, static_cast<uint32_t>(slot)));
-    UnpinPage(log, buffer);
+    page = static_cast<uint32_t>(EntryValue(node.data(), static_cast<uint32_t>(slot)));
   }
   ReportIndexDamage(log);  // deeper than any tree of 24-bit pages, or an empty inner node
-  return nullptr;
+  return {};
 }
 
 }  // namespace
 
-PageBuffer* DescendToLeaf(LogFile* log, uint32_t tree, const KeyRef& key) {
+PinnedPage DescendToLeaf(LogFile* log, uint32_t tree, const KeyRef& key) {
   return Descend(log, tree, &key);
 }
 
-PageBuffer* LeftmostLeaf(LogFile* log, uint32_t tree, bool* failed) {
+PinnedPage LeftmostLeaf(LogFile* log, uint32_t tree, bool* failed) {
   *failed = false;
-  if (log->index->header.trees[tree].root == 0) return nullptr;
-  PageBuffer* buffer = Descend(log, tree, nullptr);
-  *failed = buffer == nullptr;
-  return buffer;
+  if (log->index->header.trees[tree].root == 0) return {};
+  PinnedPage leaf = Descend(log, tree, nullptr);
+  *failed = !leaf;
+  return leaf;
 }
 
 }  // namespace zelb

@@ -53,6 +53,7 @@
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/log_file.h"
+#include "storage/page_pool.h"
 
 namespace zelb {
 
@@ -139,9 +140,6 @@ int FindSlot(uint32_t tree, const unsigned char* d, const KeyRef& key);
 // A node page of the tree that can be used safely: known flags, the tree's capacity, fewer
 // entries than the capacity, text lengths 1 to 7, and the parent expected (when given).
 bool NodeIsSound(uint32_t tree, const unsigned char* d, uint32_t pages);
-// NodeIsSound for a buffer, checked once per read from the file: a node found sound stays
-// sound under the tree code's own changes, and the page count only grows while it is open.
-bool BufferIsSoundNode(LogFile* log, uint32_t tree, PageBuffer* buffer);
 
 inline bool IsSlotReference(int32_t value) { return (static_cast<uint32_t>(value) & kSlotReferenceBit) != 0; }
 inline uint32_t ReferencePage(int32_t value) { return static_cast<uint32_t>(value) & kPageNumberMask; }
@@ -163,11 +161,21 @@ inline void SetSlotValue(unsigned char* d, uint32_t slot, uint32_t i, int32_t va
 // Pages in the index file, page 0 included: every page reference must stay below it.
 inline uint32_t IndexPages(const LogFile* log) { return log->index->header.nextPage & kPageNumberMask; }
 
-// Fetches the page of a slot reference after checking it: a row-list page whose slot is taken.
-// Null after message 9004 (or a read message).
-PageBuffer* FetchSlotPage(LogFile* log, int32_t reference);
+// NodeIsSound for a pinned page, checked once per read from the file: a node found sound stays
+// sound under the tree code's own changes, and the page count only grows while it is open.
+// Inline: every step down a tree asks.
+inline bool PageIsSoundNode(LogFile* log, uint32_t tree, const PinnedPage& node) {
+  if (node.CheckedSound(tree)) return true;
+  if (!NodeIsSound(tree, node.data(), IndexPages(log))) return false;
+  node.NoteSound(tree);
+  return true;
+}
 
-// Walks a slot chain from `reference`. `visit(buffer, slot)` sees each slot with its page
+// Fetches the page of a slot reference after checking it: a row-list page whose slot is taken.
+// Empty after message 9004 (or a read message).
+PinnedPage FetchSlotPage(LogFile* log, int32_t reference);
+
+// Walks a slot chain from `reference`. `visit(page, slot)` sees each slot with its page
 // pinned and answers kFollowChain to go on to the slot its fourth value names (the walk then
 // ends with 0 when that value is a row), or the walk's result. A chain longer than the file
 // has slots is a loop: damage (9004).
@@ -177,12 +185,11 @@ int WalkSlotChain(LogFile* log, int32_t reference, Visit visit) {
   const uint64_t bound = static_cast<uint64_t>(IndexPages(log)) * kSlotsPerPage;
   for (uint64_t steps = 0;; ++steps) {
     if (steps > bound) return ReportIndexDamage(log);
-    PageBuffer* buffer = FetchSlotPage(log, reference);
-    if (buffer == nullptr) return -1;
+    const PinnedPage slots = FetchSlotPage(log, reference);
+    if (!slots) return -1;
     const uint32_t slot = ReferenceSlot(reference);
-    const int result = visit(buffer, slot);
-    const int32_t fourth = SlotValue(buffer->data, slot, 3);
-    UnpinPage(log, buffer);
+    const int result = visit(slots, slot);
+    const int32_t fourth = SlotValue(slots.data(), slot, 3);
     if (result != kFollowChain) return result;
     if (!IsSlotReference(fourth)) return 0;
     reference = fourth;
@@ -190,9 +197,9 @@ int WalkSlotChain(LogFile* log, int32_t reference, Visit visit) {
 }
 
 // Descends from the root to the leaf for the key; the leaf comes back pinned.
-PageBuffer* DescendToLeaf(LogFile* log, uint32_t tree, const KeyRef& key);
-// The leftmost leaf of a tree (pinned), or null (an empty tree gives null without a message;
-// *failed tells a failure apart).
-PageBuffer* LeftmostLeaf(LogFile* log, uint32_t tree, bool* failed);
+PinnedPage DescendToLeaf(LogFile* log, uint32_t tree, const KeyRef& key);
+// The leftmost leaf of a tree (pinned), or an empty handle (an empty tree gives one without a
+// message; *failed tells a failure apart).
+PinnedPage LeftmostLeaf(LogFile* log, uint32_t tree, bool* failed);
 
 }  // namespace zelb

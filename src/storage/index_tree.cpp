@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include "diag/messages.h"
 #include "storage/index_node.h"
@@ -13,32 +14,14 @@ namespace {
 
 TreeDescriptor& Tree(LogFile* log, uint32_t tree) { return log->index->header.trees[tree]; }
 
-// Pins a buffer for the length of a scope.
-class Pin {
- public:
-  Pin(LogFile* log, PageBuffer* buffer) : log_(log), buffer_(buffer) {}
-  ~Pin() { UnpinPage(log_, buffer_); }
-  Pin(const Pin&) = delete;
-  Pin& operator=(const Pin&) = delete;
-  PageBuffer* get() const { return buffer_; }
-  unsigned char* data() const { return buffer_->data; }
-  uint32_t page() const { return buffer_->page; }
-  explicit operator bool() const { return buffer_ != nullptr; }
-
- private:
-  LogFile* log_;
-  PageBuffer* buffer_;
-};
-
-PageBuffer* FetchSound(LogFile* log, uint32_t tree, uint32_t page) {
-  PageBuffer* buffer = FetchPage(log, page);
-  if (buffer == nullptr) return nullptr;
-  if (!BufferIsSoundNode(log, tree, buffer)) {
-    UnpinPage(log, buffer);
+// Inline: an insert takes every node it changes through here.
+inline PinnedPage FetchSound(LogFile* log, uint32_t tree, uint32_t page) {
+  PinnedPage node = FetchPage(log, page);
+  if (node && !PageIsSoundNode(log, tree, node)) {
+    node.Unpin();
     ReportIndexDamage(log);
-    return nullptr;
   }
-  return buffer;
+  return node;
 }
 
 // ---- Row-list slots --------------------------------------------------------------------
@@ -77,52 +60,45 @@ bool IsRowListPage(const unsigned char* d) { return SlotInUse(d, 0); }
 // Sets the `prev` (offset 4) or `next` (offset 0) link of another page of a list.
 int SetLink(LogFile* log, uint32_t page, uint32_t offset, uint32_t value) {
   if (page == 0) return 0;
-  PageBuffer* buffer = FetchPage(log, page);
-  if (buffer == nullptr) return -1;
-  Pin pin(log, buffer);
-  if (!IsRowListPage(buffer->data)) return ReportIndexDamage(log);
-  Store32(buffer->data + offset, value);
-  return PageChanged(log, buffer);
+  const PinnedPage list = FetchPage(log, page);
+  if (!list) return -1;
+  if (!IsRowListPage(list.data())) return ReportIndexDamage(log);
+  Store32(list.data() + offset, value);
+  return list.Changed();
 }
 
 // Takes a free slot of the tree; the page comes back pinned with the slot marked.
-PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
+PinnedPage TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
   TreeDescriptor& descriptor = Tree(log, tree);
-  PageBuffer* buffer = nullptr;
+  PinnedPage slots;
   uint32_t page = descriptor.openRowPages;
   for (uint32_t steps = 0; page != 0; ++steps) {
     if (steps > IndexPages(log)) {
       ReportIndexDamage(log);
-      return nullptr;
+      return {};
     }
-    buffer = FetchPage(log, page);
-    if (buffer == nullptr) return nullptr;
-    if (!IsRowListPage(buffer->data)) {
-      UnpinPage(log, buffer);
+    PinnedPage open = FetchPage(log, page);
+    if (!open) return {};
+    if (!IsRowListPage(open.data())) {
       ReportIndexDamage(log);
-      return nullptr;
+      return {};
     }
-    if (!PageFull(buffer->data)) break;
-    page = Load32(buffer->data);
-    UnpinPage(log, buffer);
-    buffer = nullptr;
+    if (!PageFull(open.data())) {
+      slots = std::move(open);
+      break;
+    }
+    page = Load32(open.data());
   }
-  if (buffer == nullptr) {
-    buffer = NewNodePage(log, tree);
-    if (buffer == nullptr) return nullptr;
-    buffer->data[kSlotBitmapOffset] = 0x80;  // slot 0, the page's own header, is always taken
-    Store32(buffer->data, descriptor.openRowPages);
-    if (SetLink(log, descriptor.openRowPages, 4, buffer->page) != 0) {
-      UnpinPage(log, buffer);
-      return nullptr;
-    }
-    descriptor.openRowPages = buffer->page;
-    if (WriteHeader(log) != 0) {
-      UnpinPage(log, buffer);
-      return nullptr;
-    }
+  if (!slots) {
+    slots = NewNodePage(log, tree);
+    if (!slots) return {};
+    slots.data()[kSlotBitmapOffset] = 0x80;  // slot 0, the page's own header, is always taken
+    Store32(slots.data(), descriptor.openRowPages);
+    if (SetLink(log, descriptor.openRowPages, 4, slots.page()) != 0) return {};
+    descriptor.openRowPages = slots.page();
+    if (WriteHeader(log) != 0) return {};
   }
-  unsigned char* d = buffer->data;
+  unsigned char* d = slots.data();
   *slot = ChooseSlot(d);
   unsigned char& bits = d[kSlotBitmapOffset + *slot / 8];
   bits = static_cast<unsigned char>(bits | (0x80u >> (*slot % 8)));
@@ -133,45 +109,41 @@ PageBuffer* TakeSlot(LogFile* log, uint32_t tree, uint32_t* slot) {
     int result = SetLink(log, prev, 0, next);
     if (result == 0) result = SetLink(log, next, 4, prev);
     if (prev == 0) descriptor.openRowPages = next;
-    if (result == 0) result = SetLink(log, descriptor.fullRowPages, 4, buffer->page);
+    if (result == 0) result = SetLink(log, descriptor.fullRowPages, 4, slots.page());
     Store32(d, descriptor.fullRowPages);
     Store32(d + 4, 0);
-    descriptor.fullRowPages = buffer->page;
+    descriptor.fullRowPages = slots.page();
     if (result == 0) result = WriteHeader(log);
-    if (result != 0) {
-      UnpinPage(log, buffer);
-      return nullptr;
-    }
+    if (result != 0) return {};
   }
-  return buffer;
+  return slots;
 }
 
 // Adds the row to the last slot of a chain (its page pinned by the caller): into its first
 // empty value while the fourth value is free, else into a new slot that takes over the fourth
 // row. *tail becomes the reference of the chain's last slot.
-int AppendToLastSlot(LogFile* log, uint32_t tree, PageBuffer* buffer, uint32_t slot, int32_t row,
+int AppendToLastSlot(LogFile* log, uint32_t tree, const PinnedPage& last, uint32_t slot, int32_t row,
                      int32_t* tail) {
-  const int32_t fourth = SlotValue(buffer->data, slot, 3);
+  const int32_t fourth = SlotValue(last.data(), slot, 3);
   if (fourth == kEmptyRow) {
     for (uint32_t i = 0; i < 4; ++i) {
-      if (SlotValue(buffer->data, slot, i) == kEmptyRow) {
-        SetSlotValue(buffer->data, slot, i, row);
+      if (SlotValue(last.data(), slot, i) == kEmptyRow) {
+        SetSlotValue(last.data(), slot, i, row);
         break;
       }
     }
-    *tail = MakeReference(buffer->page, slot);
-    return PageChanged(log, buffer);
+    *tail = MakeReference(last.page(), slot);
+    return last.Changed();
   }
   uint32_t newSlot = 0;
-  PageBuffer* slotPage = TakeSlot(log, tree, &newSlot);
-  if (slotPage == nullptr) return -1;
-  Pin newPin(log, slotPage);
-  SetSlotValue(slotPage->data, newSlot, 0, fourth);
-  SetSlotValue(slotPage->data, newSlot, 1, row);
-  if (PageChanged(log, slotPage) != 0) return -1;
-  *tail = MakeReference(slotPage->page, newSlot);
-  SetSlotValue(buffer->data, slot, 3, *tail);
-  return PageChanged(log, buffer);
+  const PinnedPage added = TakeSlot(log, tree, &newSlot);
+  if (!added) return -1;
+  SetSlotValue(added.data(), newSlot, 0, fourth);
+  SetSlotValue(added.data(), newSlot, 1, row);
+  if (added.Changed() != 0) return -1;
+  *tail = MakeReference(added.page(), newSlot);
+  SetSlotValue(last.data(), slot, 3, *tail);
+  return last.Changed();
 }
 
 // Outside a build only the chains of recent inserts are kept, a few pages' worth.
@@ -201,12 +173,11 @@ int AppendAtKnownTail(LogFile* log, uint32_t tree, uint64_t chain, int32_t row) 
   ChainTail* known = log->index->chainTails.Find(chain);
   if (known == nullptr || row <= known->highestRow) return 1;
   const int32_t last = known->tail;
-  PageBuffer* buffer = FetchSlotPage(log, last);
-  if (buffer == nullptr) return -1;
-  Pin pin(log, buffer);
-  if (IsSlotReference(SlotValue(buffer->data, ReferenceSlot(last), 3))) return 1;
+  const PinnedPage slots = FetchSlotPage(log, last);
+  if (!slots) return -1;
+  if (IsSlotReference(SlotValue(slots.data(), ReferenceSlot(last), 3))) return 1;
   int32_t tail = 0;
-  if (AppendToLastSlot(log, tree, buffer, ReferenceSlot(last), row, &tail) != 0) return -1;
+  if (AppendToLastSlot(log, tree, slots, ReferenceSlot(last), row, &tail) != 0) return -1;
   RememberTail(log, chain, tail, row);
   return 0;
 }
@@ -220,24 +191,23 @@ void PrefetchChainEnd(LogFile* log, uint64_t chain) {
 }
 
 // Adds a row to the key of leaf entry i (the leaf is pinned by the caller).
-int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, int32_t row) {
-  const int32_t value = EntryValue(leaf->data, entry);
-  const uint64_t chain = ChainKey(tree, EntryKeyRef(tree, leaf->data, entry));
+int AddRowToKey(LogFile* log, uint32_t tree, const PinnedPage& leaf, uint32_t entry, int32_t row) {
+  const int32_t value = EntryValue(leaf.data(), entry);
+  const uint64_t chain = ChainKey(tree, EntryKeyRef(tree, leaf.data(), entry));
   if (!IsSlotReference(value)) {
     if (value == row) return 0;  // this row is already there
     uint32_t slot = 0;
-    PageBuffer* slotPage = TakeSlot(log, tree, &slot);
-    if (slotPage == nullptr) {
+    const PinnedPage slots = TakeSlot(log, tree, &slot);
+    if (!slots) {
       ReportMessage(MSG_PAGE_ZERO, SEVERITY_DEBUG);
       return -1;
     }
-    Pin pin(log, slotPage);
-    SetSlotValue(slotPage->data, slot, 0, value);
-    SetSlotValue(slotPage->data, slot, 1, row);
-    if (PageChanged(log, slotPage) != 0) return -1;
-    const int32_t head = MakeReference(slotPage->page, slot);
-    SetEntryValue(leaf->data, entry, head);
-    if (PageChanged(log, leaf) != 0) return -1;
+    SetSlotValue(slots.data(), slot, 0, value);
+    SetSlotValue(slots.data(), slot, 1, row);
+    if (slots.Changed() != 0) return -1;
+    const int32_t head = MakeReference(slots.page(), slot);
+    SetEntryValue(leaf.data(), entry, head);
+    if (leaf.Changed() != 0) return -1;
     RememberTail(log, chain, head, std::max(value, row));
     return 0;
   }
@@ -247,14 +217,14 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
   constexpr int kAppended = 2;
   int32_t highest = row;
   int32_t tail = 0;
-  const int walked = WalkSlotChain(log, value, [&](PageBuffer* buffer, uint32_t slot) {
+  const int walked = WalkSlotChain(log, value, [&](const PinnedPage& slots, uint32_t slot) {
     for (uint32_t i = 0; i < 4; ++i) {
-      const int32_t present = SlotValue(buffer->data, slot, i);
+      const int32_t present = SlotValue(slots.data(), slot, i);
       if (present == row) return 0;
       if (present != kEmptyRow && !IsSlotReference(present)) highest = std::max(highest, present);
     }
-    if (IsSlotReference(SlotValue(buffer->data, slot, 3))) return kFollowChain;
-    const int appended = AppendToLastSlot(log, tree, buffer, slot, row, &tail);
+    if (IsSlotReference(SlotValue(slots.data(), slot, 3))) return kFollowChain;
+    const int appended = AppendToLastSlot(log, tree, slots, slot, row, &tail);
     return appended == 0 ? kAppended : appended;
   });
   if (walked != kAppended) return walked;
@@ -264,15 +234,15 @@ int AddRowToKey(LogFile* log, uint32_t tree, PageBuffer* leaf, uint32_t entry, i
 
 // Empties every value of the chain equal to the row.
 int RemoveRowFromChain(LogFile* log, int32_t reference, int32_t row) {
-  return WalkSlotChain(log, reference, [&](PageBuffer* buffer, uint32_t slot) {
+  return WalkSlotChain(log, reference, [&](const PinnedPage& slots, uint32_t slot) {
     bool changed = false;
     for (uint32_t i = 0; i < 4; ++i) {
-      if (SlotValue(buffer->data, slot, i) == row) {
-        SetSlotValue(buffer->data, slot, i, kEmptyRow);
+      if (SlotValue(slots.data(), slot, i) == row) {
+        SetSlotValue(slots.data(), slot, i, kEmptyRow);
         changed = true;
       }
     }
-    if (changed && PageChanged(log, buffer) != 0) return -1;
+    if (changed && slots.Changed() != 0) return -1;
     return kFollowChain;
   });
 }
@@ -287,27 +257,25 @@ int InsertIntoNode(LogFile* log, uint32_t tree, uint32_t page, const KeyRef& key
 int RaiseFirstKey(LogFile* log, uint32_t tree, uint32_t child, uint32_t parent, const KeyRef& key) {
   for (uint32_t depth = 0; parent != 0; ++depth) {
     if (depth > kMaxTreeDepth) return ReportIndexDamage(log);
-    PageBuffer* buffer = FetchSound(log, tree, parent);
-    if (buffer == nullptr) return -1;
-    Pin pin(log, buffer);
-    if (IsLeaf(buffer->data) || NodeCount(buffer->data) == 0 ||
-        static_cast<uint32_t>(EntryValue(buffer->data, 0)) != child) {
+    const PinnedPage node = FetchSound(log, tree, parent);
+    if (!node) return -1;
+    if (IsLeaf(node.data()) || NodeCount(node.data()) == 0 ||
+        static_cast<uint32_t>(EntryValue(node.data(), 0)) != child) {
       return ReportIndexDamage(log);
     }
-    SetEntry(tree, buffer->data, 0, key, EntryValue(buffer->data, 0));
-    if (PageChanged(log, buffer) != 0) return -1;
+    SetEntry(tree, node.data(), 0, key, EntryValue(node.data(), 0));
+    if (node.Changed() != 0) return -1;
     child = parent;
-    parent = NodeParent(buffer->data);
+    parent = NodeParent(node.data());
   }
   return 0;
 }
 
-int SplitNode(LogFile* log, uint32_t tree, PageBuffer* node, uint32_t depth) {
-  PageBuffer* fresh = NewNodePage(log, tree);
-  if (fresh == nullptr) return -1;
-  Pin freshPin(log, fresh);
-  unsigned char* d = node->data;
-  unsigned char* n = fresh->data;
+int SplitNode(LogFile* log, uint32_t tree, const PinnedPage& node, uint32_t depth) {
+  const PinnedPage fresh = NewNodePage(log, tree);
+  if (!fresh) return -1;
+  unsigned char* d = node.data();
+  unsigned char* n = fresh.data();
   const bool leaf = IsLeaf(d);
   const uint32_t count = NodeCount(d);
   const uint32_t half = TreeCapacity(tree) / 2;
@@ -321,53 +289,49 @@ int SplitNode(LogFile* log, uint32_t tree, PageBuffer* node, uint32_t depth) {
   const uint32_t oldNext = NodeNext(d);
   SetNodeParent(n, NodeParent(d));
   SetNodeNext(n, oldNext);
-  SetNodePrev(n, node->page);
-  SetNodeNext(d, fresh->page);
+  SetNodePrev(n, node.page());
+  SetNodeNext(d, fresh.page());
   if (oldNext != 0) {
-    PageBuffer* next = FetchSound(log, tree, oldNext);
-    if (next == nullptr) return -1;
-    Pin nextPin(log, next);
-    SetNodePrev(next->data, fresh->page);
-    if (PageChanged(log, next) != 0) return -1;
+    const PinnedPage next = FetchSound(log, tree, oldNext);
+    if (!next) return -1;
+    SetNodePrev(next.data(), fresh.page());
+    if (next.Changed() != 0) return -1;
   }
   if (!leaf) {
     for (uint32_t i = 0; i < count - half; ++i) {
-      PageBuffer* child = FetchSound(log, tree, static_cast<uint32_t>(EntryValue(n, i)));
-      if (child == nullptr) return -1;
-      Pin childPin(log, child);
-      SetNodeParent(child->data, fresh->page);
-      if (PageChanged(log, child) != 0) return -1;
+      const PinnedPage child = FetchSound(log, tree, static_cast<uint32_t>(EntryValue(n, i)));
+      if (!child) return -1;
+      SetNodeParent(child.data(), fresh.page());
+      if (child.Changed() != 0) return -1;
     }
   }
   if (NodeParent(d) == 0) {
-    PageBuffer* root = NewNodePage(log, tree);
-    if (root == nullptr) return -1;
-    Pin rootPin(log, root);
-    InitNode(root->data, tree, false);
-    Tree(log, tree).root = root->page;
+    const PinnedPage root = NewNodePage(log, tree);
+    if (!root) return -1;
+    InitNode(root.data(), tree, false);
+    Tree(log, tree).root = root.page();
     if (WriteHeader(log) != 0) return -1;
-    SetNodeParent(d, root->page);
-    SetNodeParent(n, root->page);
-    if (PageChanged(log, root) != 0) return -1;
+    SetNodeParent(d, root.page());
+    SetNodeParent(n, root.page());
+    if (root.Changed() != 0) return -1;
     int32_t ignored = 0;
-    if (InsertIntoNode(log, tree, root->page, EntryKeyRef(tree, d, 0),
-                       static_cast<int32_t>(node->page), &ignored, depth + 1) != 0) {
+    if (InsertIntoNode(log, tree, root.page(), EntryKeyRef(tree, d, 0),
+                       static_cast<int32_t>(node.page()), &ignored, depth + 1) != 0) {
       return -1;
     }
   }
-  if (PageChanged(log, node) != 0 || PageChanged(log, fresh) != 0) return -1;
+  if (node.Changed() != 0 || fresh.Changed() != 0) return -1;
   int32_t ignored = 0;
   return InsertIntoNode(log, tree, NodeParent(n), EntryKeyRef(tree, n, 0),
-                        static_cast<int32_t>(fresh->page), &ignored, depth + 1);
+                        static_cast<int32_t>(fresh.page()), &ignored, depth + 1);
 }
 
 int InsertIntoNode(LogFile* log, uint32_t tree, uint32_t page, const KeyRef& key, int32_t value,
                    int32_t* result, uint32_t depth) {
   if (depth > kMaxTreeDepth) return ReportIndexDamage(log);
-  PageBuffer* buffer = FetchSound(log, tree, page);
-  if (buffer == nullptr) return -1;
-  Pin pin(log, buffer);
-  unsigned char* d = buffer->data;
+  const PinnedPage node = FetchSound(log, tree, page);
+  if (!node) return -1;
+  unsigned char* d = node.data();
   const bool leaf = IsLeaf(d);
   if (!leaf && value == 0) {
     ReportMessage(MSG_PAGE_ZERO, SEVERITY_DEBUG);
@@ -378,25 +342,25 @@ int InsertIntoNode(LogFile* log, uint32_t tree, uint32_t page, const KeyRef& key
     SetEntry(tree, d, 0, key, value);
     SetNodeCount(d, 1);
     *result = 1;
-    return PageChanged(log, buffer);
+    return node.Changed();
   }
   const int slot = FindSlot(tree, d, key);
   if (slot >= 0 && CompareWithEntry(tree, d, static_cast<uint32_t>(slot), key) == 0) {
     if (!leaf) return ReportIndexDamage(log);  // separators are unique
     *result = 2;
-    return AddRowToKey(log, tree, buffer, static_cast<uint32_t>(slot), value);
+    return AddRowToKey(log, tree, node, static_cast<uint32_t>(slot), value);
   }
   const auto at = static_cast<uint32_t>(slot + 1);
   ShiftEntries(tree, d, at, count, 1);
   SetEntry(tree, d, at, key, value);
   SetNodeCount(d, count + 1);
   *result = 1;
-  if (PageChanged(log, buffer) != 0) return -1;
+  if (node.Changed() != 0) return -1;
   if (at == 0 && NodeParent(d) != 0 &&
       RaiseFirstKey(log, tree, page, NodeParent(d), key) != 0) {
     return -1;
   }
-  if (count + 1 == TreeCapacity(tree)) return SplitNode(log, tree, buffer, depth);
+  if (count + 1 == TreeCapacity(tree)) return SplitNode(log, tree, node, depth);
   return 0;
 }
 
@@ -413,16 +377,15 @@ int FindSeparator(LogFile* log, uint32_t tree, const unsigned char* parent, cons
 
 int RemoveEntry(LogFile* log, uint32_t tree, uint32_t page, uint32_t entry, uint32_t depth) {
   if (depth > kMaxTreeDepth) return ReportIndexDamage(log);
-  PageBuffer* buffer = FetchSound(log, tree, page);
-  if (buffer == nullptr) return -1;
-  Pin pin(log, buffer);
-  unsigned char* d = buffer->data;
+  const PinnedPage node = FetchSound(log, tree, page);
+  if (!node) return -1;
+  unsigned char* d = node.data();
   const uint32_t count = NodeCount(d);
   if (entry >= count) return ReportIndexDamage(log);
   const KeyRef removed = EntryKeyRef(tree, d, entry);
   ShiftEntries(tree, d, entry + 1, count, -1);
   SetNodeCount(d, count - 1);
-  if (PageChanged(log, buffer) != 0) return -1;
+  if (node.Changed() != 0) return -1;
   const uint32_t parent = NodeParent(d);
   if (count - 1 > 0) {
     if (parent == 0 || entry != 0) return 0;
@@ -431,16 +394,15 @@ int RemoveEntry(LogFile* log, uint32_t tree, uint32_t page, uint32_t entry, uint
     uint32_t above = parent;
     for (uint32_t level = 0; above != 0; ++level) {
       if (level > kMaxTreeDepth) return ReportIndexDamage(log);
-      PageBuffer* upper = FetchSound(log, tree, above);
-      if (upper == nullptr) return -1;
-      Pin upperPin(log, upper);
-      const int slot = FindSeparator(log, tree, upper->data, removed);
+      const PinnedPage upper = FetchSound(log, tree, above);
+      if (!upper) return -1;
+      const int slot = FindSeparator(log, tree, upper.data(), removed);
       if (slot < 0) return -1;
-      SetEntry(tree, upper->data, static_cast<uint32_t>(slot), first,
-               EntryValue(upper->data, static_cast<uint32_t>(slot)));
-      if (PageChanged(log, upper) != 0) return -1;
+      SetEntry(tree, upper.data(), static_cast<uint32_t>(slot), first,
+               EntryValue(upper.data(), static_cast<uint32_t>(slot)));
+      if (upper.Changed() != 0) return -1;
       if (slot != 0) break;
-      above = NodeParent(upper->data);
+      above = NodeParent(upper.data());
     }
     return 0;
   }
@@ -449,24 +411,22 @@ int RemoveEntry(LogFile* log, uint32_t tree, uint32_t page, uint32_t entry, uint
   const uint32_t next = NodeNext(d);
   for (auto [neighbour, offset, link] : {std::tuple{prev, 0u, next}, std::tuple{next, 4u, prev}}) {
     if (neighbour == 0) continue;
-    PageBuffer* other = FetchSound(log, tree, neighbour);
-    if (other == nullptr) return -1;
-    Pin otherPin(log, other);
-    Store32(other->data + offset, link);
-    if (PageChanged(log, other) != 0) return -1;
+    const PinnedPage other = FetchSound(log, tree, neighbour);
+    if (!other) return -1;
+    Store32(other.data() + offset, link);
+    if (other.Changed() != 0) return -1;
   }
   TreeDescriptor& descriptor = Tree(log, tree);
   if (prev == 0 && parent == 0) descriptor.root = next;
   Store32(d, descriptor.freePages);
   descriptor.freePages = page;
-  if (PageChanged(log, buffer) != 0 || WriteHeader(log) != 0) return -1;
+  if (node.Changed() != 0 || WriteHeader(log) != 0) return -1;
   if (parent == 0) return 0;
-  PageBuffer* upper = FetchSound(log, tree, parent);
-  if (upper == nullptr) return -1;
   int slot = 0;
   {
-    Pin upperPin(log, upper);
-    slot = FindSeparator(log, tree, upper->data, removed);
+    const PinnedPage upper = FetchSound(log, tree, parent);
+    if (!upper) return -1;
+    slot = FindSeparator(log, tree, upper.data(), removed);
     if (slot < 0) return -1;
   }
   return RemoveEntry(log, tree, parent, static_cast<uint32_t>(slot), depth + 1);
@@ -484,26 +444,28 @@ int InsertKey(LogFile* log, IndexKey* key) {
   }
   TreeDescriptor& descriptor = Tree(log, tree);
   if (descriptor.root == 0) {
-    PageBuffer* root = NewNodePage(log, tree);
-    if (root == nullptr) return -1;
-    Pin pin(log, root);
-    InitNode(root->data, tree, true);
-    descriptor.root = root->page;
+    const PinnedPage root = NewNodePage(log, tree);
+    if (!root) return -1;
+    InitNode(root.data(), tree, true);
+    descriptor.root = root.page();
     if (WriteHeader(log) != 0) {
       ReportMessage(MSG_INDEX_DAMAGED, SEVERITY_ERROR);
       return -1;
     }
-    if (PageChanged(log, root) != 0) return -1;
+    if (root.Changed() != 0) return -1;
   }
   const KeyRef ref = KeyOf(*key);
   // The chain's note and its last slot come from memory while the tree is searched.
   const uint64_t chain = ChainKey(tree, ref);
   log->index->chainTails.Prefetch(chain);
-  PageBuffer* leaf = DescendToLeaf(log, tree, ref);
-  if (leaf == nullptr) return -1;
-  PrefetchChainEnd(log, chain);
-  const uint32_t page = leaf->page;
-  UnpinPage(log, leaf);
+  uint32_t page = 0;
+  {
+    // Only the leaf's number is kept: the insert fetches it again, and from there up.
+    const PinnedPage leaf = DescendToLeaf(log, tree, ref);
+    if (!leaf) return -1;
+    PrefetchChainEnd(log, chain);
+    page = leaf.page();
+  }
   key->result = 0;
   return InsertIntoNode(log, tree, page, ref, key->value, &key->result, 0);
 }
@@ -513,16 +475,15 @@ int DeleteKey(LogFile* log, const IndexKey* key) {
   const uint32_t tree = key->tree;
   if (Tree(log, tree).root == 0) return 0;
   const KeyRef ref = KeyOf(*key);
-  PageBuffer* leaf = DescendToLeaf(log, tree, ref);
-  if (leaf == nullptr) return -1;
-  Pin pin(log, leaf);
-  const int slot = FindSlot(tree, leaf->data, ref);
-  if (slot < 0 || CompareWithEntry(tree, leaf->data, static_cast<uint32_t>(slot), ref) != 0) return 0;
-  const int32_t value = EntryValue(leaf->data, static_cast<uint32_t>(slot));
+  const PinnedPage leaf = DescendToLeaf(log, tree, ref);
+  if (!leaf) return -1;
+  const int slot = FindSlot(tree, leaf.data(), ref);
+  if (slot < 0 || CompareWithEntry(tree, leaf.data(), static_cast<uint32_t>(slot), ref) != 0) return 0;
+  const int32_t value = EntryValue(leaf.data(), static_cast<uint32_t>(slot));
   if (IsSlotReference(value)) return RemoveRowFromChain(log, value, key->value);
   // A single-row key goes only with its own row: another record's key stays.
   if (value != key->value) return 0;
-  return RemoveEntry(log, tree, leaf->page, static_cast<uint32_t>(slot), 0);
+  return RemoveEntry(log, tree, leaf.page(), static_cast<uint32_t>(slot), 0);
 }
 
 }  // namespace zelb

@@ -10,81 +10,101 @@
 
 #include "diag/messages.h"
 #include "platform/memory.h"
+#include "storage/index_io.h"
 #include "storage/log_file.h"
 #include "storage/storage_options.h"
 
 namespace zelb {
+
+constexpr char kPageBufferTag[8] = {'B', 'K', 'I', 'X', 'P', 'A', 'G', 'E'};
+
+// One buffer of the pool. The tags around it show a stray write from a neighbouring block:
+// a buffer whose leading tag is damaged is never put back in the pool.
+struct PageBuffer {
+  char leadingTag[8];
+  PageBuffer* next;  // used list, or the free list (next only)
+  PageBuffer* prev;
+  int32_t pinCount;  // handles holding the page; a pinned buffer is never reused
+  int32_t dirty;     // 1 when changed and not yet written (write-behind, or while building)
+  PageFrame frame;
+  char trailingTag[8];
+};
+
+// The pool of one index. Every buffer it allocated is in allBuffers or the build's block; one
+// that holds a page is in the used list and the page table, one that holds none in the free
+// list, and a buffer whose leading tag was found damaged in neither.
+struct PagePool {
+  PageBuffer* usedHead = nullptr;   // most recently used first
+  PageBuffer* usedTail = nullptr;
+  PageBuffer* freeList = nullptr;   // a stack through next
+  uint32_t requests = 0;            // the two counters outlive a close of the index
+  uint32_t hits = 0;
+  uint32_t buffers = 0;             // allocated since the index was opened
+  uint32_t freeCount = 0;
+  uint32_t usedCount = 0;
+  std::vector<PageBuffer*> allBuffers;  // every allocation but the build's block
+  // Page number -> its buffer in the used list (null when not in the pool). Grows to the
+  // highest page held, 8 bytes per 1024-byte page.
+  std::vector<PageBuffer*> usedPages;
+  // The build's extra buffers, one block given back whole after the build (small blocks
+  // would stay resident in the heap once freed).
+  PageBuffer* buildSlab = nullptr;
+  uint32_t buildSlabCount = 0;
+};
+
+PagePool* NewPagePool() { return NewRecord<PagePool>(); }
+void PagePoolDeleter::operator()(PagePool* pool) const { delete pool; }
+
+PinnedPage PinBuffer(LogFile* log, PageBuffer* buffer) { return PinnedPage(log, buffer, &buffer->frame); }
+
 namespace {
 
 void InitBuffer(PageBuffer* buffer) {
   std::memcpy(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag);
   std::memcpy(buffer->trailingTag, kPageBufferTag, sizeof kPageBufferTag);
-  buffer->soundTree = 0;
+  buffer->frame.soundTree = 0;
 }
 
-void UnlinkUsed(IndexState* state, PageBuffer* buffer) {
+void UnlinkUsed(PagePool& pool, PageBuffer* buffer) {
   if (buffer->prev != nullptr) buffer->prev->next = buffer->next;
-  else state->usedHead = buffer->next;
+  else pool.usedHead = buffer->next;
   if (buffer->next != nullptr) buffer->next->prev = buffer->prev;
-  else state->usedTail = buffer->prev;
+  else pool.usedTail = buffer->prev;
   buffer->next = buffer->prev = nullptr;
 }
 
-void LinkUsedAtHead(IndexState* state, PageBuffer* buffer) {
+void LinkUsedAtHead(PagePool& pool, PageBuffer* buffer) {
   buffer->prev = nullptr;
-  buffer->next = state->usedHead;
-  if (state->usedHead != nullptr) state->usedHead->prev = buffer;
-  else state->usedTail = buffer;
-  state->usedHead = buffer;
+  buffer->next = pool.usedHead;
+  if (pool.usedHead != nullptr) pool.usedHead->prev = buffer;
+  else pool.usedTail = buffer;
+  pool.usedHead = buffer;
 }
 
-bool InBuildSlab(const IndexState* state, const PageBuffer* buffer) {
-  return state->buildSlab != nullptr && buffer >= state->buildSlab &&
-         buffer < state->buildSlab + state->buildSlabCount;
+// Takes a buffer out of the used list and the page table.
+void ForgetPage(PagePool& pool, PageBuffer* buffer) {
+  UnlinkUsed(pool, buffer);
+  pool.usedPages[buffer->frame.page] = nullptr;
+  --pool.usedCount;
 }
 
-}  // namespace
-
-int SeekIndex(IndexState* state, uint64_t offset) {
-  if (!FileSeek(state->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
-    ReportFileMessage(MSG_SEEK_FAILED, SEVERITY_ERROR, state->path, GetLastError());
-    return -1;
-  }
-  return 0;
+// Puts a buffer holding `buffer->frame.page` at the head of the used list.
+void KeepInPool(PagePool& pool, PageBuffer* buffer) {
+  LinkUsedAtHead(pool, buffer);
+  ++pool.usedCount;
+  pool.usedPages[buffer->frame.page] = buffer;
 }
 
-int WriteIndexBytes(IndexState* state, const void* bytes, uint32_t n) {
-  uint32_t done = 0;
-  if (!FileWrite(state->file, bytes, n, &done) || done != n) {
-    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, state->path, GetLastError());
-    return -1;
-  }
-  return 0;
+bool InBuildSlab(const PagePool& pool, const PageBuffer* buffer) {
+  return pool.buildSlab != nullptr && buffer >= pool.buildSlab && buffer < pool.buildSlab + pool.buildSlabCount;
 }
 
-// Reads up to n bytes, continuing after partial reads; stops at the end of the file.
-// Returns the bytes read, or -1 after message 4.
-int64_t ReadIndexBytes(IndexState* state, void* buffer, uint32_t n) {
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  uint32_t have = 0;
-  while (have < n) {
-    uint32_t done = 0;
-    if (!FileRead(state->file, bytes + have, n - have, &done)) {
-      const WinError error = GetLastError();
-      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, error, error);
-      return -1;
-    }
-    if (done == 0) break;
-    have += done;
-  }
-  return have;
-}
-
-PageBuffer* NewBuffer(IndexState* state) {
+// A new zeroed, tagged buffer counted in the pool; null after message 1.
+PageBuffer* NewBuffer(PagePool& pool) {
   auto* buffer = static_cast<PageBuffer*>(AllocBlock(sizeof(PageBuffer)));
   if (buffer != nullptr) {
     try {
-      state->allBuffers.push_back(buffer);
+      pool.allBuffers.push_back(buffer);
     } catch (const std::bad_alloc&) {
       FreeBlock(buffer);
       buffer = nullptr;
@@ -95,274 +115,49 @@ PageBuffer* NewBuffer(IndexState* state) {
     return nullptr;
   }
   InitBuffer(buffer);
-  ++state->buffers;
+  ++pool.buffers;
   return buffer;
 }
 
-void PushFree(IndexState* state, PageBuffer* buffer) {
+void PushFree(PagePool& pool, PageBuffer* buffer) {
   buffer->prev = nullptr;
   buffer->pinCount = 0;
-  buffer->next = state->freePool;
-  state->freePool = buffer;
-  ++state->freeCount;
+  buffer->next = pool.freeList;
+  pool.freeList = buffer;
+  ++pool.freeCount;
+}
+
+// Puts a buffer in the free pool; -1 after message 9005 when its leading tag is damaged.
+int ReleaseBuffer(PagePool& pool, PageBuffer* buffer) {
+  if (std::memcmp(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag) != 0) {
+    ReportMessage(MSG_BAD_BUFFER_TAG, SEVERITY_DEBUG);
+    return -1;  // left out of the pool; freed with the others on close
+  }
+  PushFree(pool, buffer);
+  return 0;
 }
 
 // Room in the page table for `page`; -1 after message 1.
-int ReservePageSlot(IndexState* state, uint32_t page) {
-  if (page < state->usedPages.size()) return 0;
-  try {
-    state->usedPages.resize(static_cast<size_t>(page) + 1, nullptr);
-  } catch (const std::bad_alloc&) {
+int ReservePageSlot(PagePool& pool, uint32_t page) {
+  if (page < pool.usedPages.size()) return 0;
+  if (!ResizeBuffer(&pool.usedPages, static_cast<size_t>(page) + 1)) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, (static_cast<size_t>(page) + 1) * sizeof(PageBuffer*));
     return -1;
   }
   return 0;
 }
 
-int WriteBuffer(IndexState* state, PageBuffer* buffer) {
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->page) * kIndexPageBytes) != 0) return -1;
-  if (WriteIndexBytes(state, buffer->data, kIndexPageBytes) != 0) return -1;
+// One page, 1024 bytes at page number x 1024; clean once written.
+int WritePage(IndexState* state, PageBuffer* buffer) {
+  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
+  if (WriteIndexBytes(state, buffer->frame.data, kIndexPageBytes) != 0) return -1;
   buffer->dirty = 0;
   return 0;
 }
 
-// A buffer for a page that is not in the pool: from the free pool, else the least recently
-// used unpinned buffer, else a new one.
-PageBuffer* GetBuffer(LogFile* log) {
-  IndexState* state = log->index;
-  PageBuffer* buffer = state->freePool;
-  if (buffer != nullptr) {
-    state->freePool = buffer->next;
-    --state->freeCount;
-    buffer->next = buffer->prev = nullptr;
-    buffer->pinCount = 0;
-    return buffer;
-  }
-  for (buffer = state->usedTail; buffer != nullptr; buffer = buffer->prev) {
-    if (buffer->pinCount == 0) break;
-  }
-  if (buffer != nullptr) {
-    UnlinkUsed(state, buffer);
-    state->usedPages[buffer->page] = nullptr;
-    --state->usedCount;
-    if (buffer->dirty != 0 && WriteBuffer(state, buffer) != 0) {
-      buffer->dirty = 0;
-      ReleaseBuffer(log, buffer);
-      return nullptr;
-    }
-    return buffer;
-  }
-  buffer = NewBuffer(state);
-  return buffer;
-}
-
-// Writes the dirty buffers; -1 when any write failed (each failure was reported).
-int WriteDirtyBuffers(IndexState* state) {
-  int result = 0;
-  for (PageBuffer* buffer = state->usedHead; buffer != nullptr; buffer = buffer->next) {
-    if (buffer->dirty == 1 && WriteBuffer(state, buffer) != 0) result = -1;
-  }
-  return result;
-}
-
-void FreeAllBuffers(IndexState* state) {
-  state->chainTails.Release();
-  for (PageBuffer* buffer : state->allBuffers) FreeBlock(buffer);
-  state->allBuffers.clear();
-  FreeBlock(state->buildSlab);
-  state->buildSlab = nullptr;
-  state->buildSlabCount = 0;
-  state->usedPages.clear();
-  state->usedPages.shrink_to_fit();
-  state->usedHead = state->usedTail = state->freePool = nullptr;
-  state->usedCount = state->freeCount = 0;
-}
-
-// Grows the free pool to `target` buffers in all with one block; a shortage of memory only
-// leaves the build with the pool it has.
-void GrowPoolForBuild(IndexState* state, uint32_t target) {
-  if (state->buildSlab != nullptr || state->buffers >= target) return;
-  const uint32_t count = target - state->buffers;
-  auto* slab = static_cast<PageBuffer*>(AllocBlock(static_cast<size_t>(count) * sizeof(PageBuffer)));
-  if (slab == nullptr) return;
-  for (uint32_t i = 0; i < count; ++i) {
-    InitBuffer(&slab[i]);
-    PushFree(state, &slab[i]);
-  }
-  state->buildSlab = slab;
-  state->buildSlabCount = count;
-  state->buffers += count;
-}
-
-// Takes the build's buffers out of the pool and frees them; the pages they held are read
-// again when needed. Kept (until close) while one of them is pinned or dirty.
-void DropBuildSlab(IndexState* state) {
-  // The build's chain tails, one per call with several rows, go with it.
-  state->chainTails.Release();
-  if (state->buildSlab == nullptr) return;
-  for (PageBuffer* buffer = state->usedHead; buffer != nullptr; buffer = buffer->next) {
-    if (InBuildSlab(state, buffer) && (buffer->pinCount != 0 || buffer->dirty != 0)) return;
-  }
-  for (PageBuffer* buffer = state->usedHead; buffer != nullptr;) {
-    PageBuffer* next = buffer->next;
-    if (InBuildSlab(state, buffer)) {
-      UnlinkUsed(state, buffer);
-      state->usedPages[buffer->page] = nullptr;
-      --state->usedCount;
-    }
-    buffer = next;
-  }
-  PageBuffer* kept = nullptr;
-  for (PageBuffer* buffer = state->freePool; buffer != nullptr;) {
-    PageBuffer* next = buffer->next;
-    if (InBuildSlab(state, buffer)) {
-      --state->freeCount;
-    } else {
-      buffer->next = kept;
-      kept = buffer;
-    }
-    buffer = next;
-  }
-  state->freePool = kept;
-  state->buffers -= state->buildSlabCount;
-  FreeBlock(state->buildSlab);
-  state->buildSlab = nullptr;
-  state->buildSlabCount = 0;
-}
-
-// Frees buffers until `keep` are left: empty ones first, then the least recently used clean
-// and unpinned pages. Used after a build, whose pinned pages may have added buffers.
-void ShrinkPool(IndexState* state, uint32_t keep) {
-  // Buffers of a build's block cannot be freed one by one.
-  if (state->buffers <= keep || state->buildSlab != nullptr) return;
-  std::vector<PageBuffer*> dropped;
-  try {
-    dropped.reserve(state->buffers - keep);
-  } catch (const std::bad_alloc&) {
-    return;  // the pool stays larger until the index is closed
-  }
-  while (state->buffers > keep && state->freePool != nullptr) {
-    PageBuffer* buffer = state->freePool;
-    state->freePool = buffer->next;
-    --state->freeCount;
-    --state->buffers;
-    dropped.push_back(buffer);
-  }
-  for (PageBuffer* buffer = state->usedTail; buffer != nullptr && state->buffers > keep;) {
-    PageBuffer* prev = buffer->prev;
-    if (buffer->pinCount == 0 && buffer->dirty == 0) {
-      UnlinkUsed(state, buffer);
-      state->usedPages[buffer->page] = nullptr;
-      --state->usedCount;
-      --state->buffers;
-      dropped.push_back(buffer);
-    }
-    buffer = prev;
-  }
-  std::sort(dropped.begin(), dropped.end());
-  std::erase_if(state->allBuffers, [&dropped](PageBuffer* buffer) {
-    return std::binary_search(dropped.begin(), dropped.end(), buffer);
-  });
-  for (PageBuffer* buffer : dropped) FreeBlock(buffer);
-}
-
-void KeepInPool(IndexState* state, PageBuffer* buffer) {
-  LinkUsedAtHead(state, buffer);
-  ++state->usedCount;
-  state->usedPages[buffer->page] = buffer;
-}
-
-void DiscardBuffers(LogFile* log) {
-  if (log == nullptr || log->index == nullptr) return;
-  IndexState* state = log->index;
-  // Pages go back to what the file holds, which may end a chain elsewhere.
-  state->chainTails.Release();
-  PageBuffer* buffer = state->usedHead;
-  state->usedHead = state->usedTail = nullptr;
-  state->usedPages.clear();
-  state->usedCount = 0;
-  while (buffer != nullptr) {
-    PageBuffer* next = buffer->next;
-    buffer->dirty = 0;
-    buffer->pinCount = 0;
-    ReleaseBuffer(log, buffer);
-    buffer = next;
-  }
-}
-
-int ReleaseBuffer(LogFile* log, PageBuffer* buffer) {
-  if (std::memcmp(buffer->leadingTag, kPageBufferTag, sizeof kPageBufferTag) != 0) {
-    ReportMessage(MSG_BAD_BUFFER_TAG, SEVERITY_DEBUG);
-    return -1;  // left out of the pool; freed with the others on close
-  }
-  PushFree(log->index, buffer);
-  return 0;
-}
-
-PageBuffer* FetchPage(LogFile* log, uint32_t page) {
-  if (!HasIndex(log)) return nullptr;
-  IndexState* state = log->index;
-  // A reference outside the file is damage, never a read past the end.
-  if (page == 0 || page >= (state->header.nextPage & kPageNumberMask)) {
-    ReportIndexDamage(log);
-    return nullptr;
-  }
-  ++state->requests;
-  if (page < state->usedPages.size() && state->usedPages[page] != nullptr) {
-    PageBuffer* buffer = state->usedPages[page];
-    ++state->hits;
-    // While a build still has free buffers nothing is evicted, so the order of use does not
-    // matter yet; keeping it would touch three scattered buffers on every fetch, which is most
-    // of the time a large build spends.
-    const bool orderMatters = !state->building || state->freeCount == 0;
-    if (buffer != state->usedHead && orderMatters) {
-      UnlinkUsed(state, buffer);
-      LinkUsedAtHead(state, buffer);
-    }
-    ++buffer->pinCount;
-    return buffer;
-  }
-  if (ReservePageSlot(state, page) != 0) return nullptr;
-  PageBuffer* buffer = GetBuffer(log);
-  if (buffer == nullptr) return nullptr;
-  buffer->page = page;
-  buffer->dirty = 0;
-  buffer->soundTree = 0;
-  if (ReadPage(log, buffer) != 0) {
-    ReleaseBuffer(log, buffer);
-    return nullptr;
-  }
-  buffer->pinCount = 1;
-  KeepInPool(state, buffer);
-  return buffer;
-}
-
-void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset) {
-  if (page >= state->usedPages.size() || state->usedPages[page] == nullptr) return;
-  const PageBuffer* buffer = state->usedPages[page];
-  __builtin_prefetch(buffer);
-  __builtin_prefetch(buffer->data);
-  if (offset < kIndexPageBytes) __builtin_prefetch(buffer->data + offset);
-}
-
-void UnpinPage(LogFile* /*log*/, PageBuffer* buffer) {
-  if (buffer != nullptr && buffer->pinCount > 0) --buffer->pinCount;
-}
-
-int PageChanged(LogFile* log, PageBuffer* buffer) {
-  if (GetStorageOptions().indexWriteBehind || log->index->building) {
-    buffer->dirty = 1;
-    return 0;
-  }
-  return WritePage(log, buffer);
-}
-
-int WritePage(LogFile* log, PageBuffer* buffer) { return WriteBuffer(log->index, buffer); }
-
-int ReadPage(LogFile* log, PageBuffer* buffer) {
-  IndexState* state = log->index;
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->page) * kIndexPageBytes) != 0) return -1;
-  const int64_t got = ReadIndexBytes(state, buffer->data, kIndexPageBytes);
+int ReadPage(IndexState* state, PageBuffer* buffer) {
+  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
+  const int64_t got = ReadIndexBytes(state, buffer->frame.data, kIndexPageBytes);
   if (got < 0) return -1;
   if (got < static_cast<int64_t>(kIndexPageBytes)) {
     ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
@@ -371,22 +166,288 @@ int ReadPage(LogFile* log, PageBuffer* buffer) {
   return 0;
 }
 
+// A buffer for a page that is not in the pool: from the free pool, else the least recently
+// used unpinned buffer (written first when dirty), else a new one.
+PageBuffer* GetBuffer(IndexState* state) {
+  PagePool& pool = *state->pool;
+  PageBuffer* buffer = pool.freeList;
+  if (buffer != nullptr) {
+    pool.freeList = buffer->next;
+    --pool.freeCount;
+    buffer->next = buffer->prev = nullptr;
+    buffer->pinCount = 0;
+    return buffer;
+  }
+  for (buffer = pool.usedTail; buffer != nullptr; buffer = buffer->prev) {
+    if (buffer->pinCount == 0) break;
+  }
+  if (buffer != nullptr) {
+    ForgetPage(pool, buffer);
+    if (buffer->dirty != 0 && WritePage(state, buffer) != 0) {
+      buffer->dirty = 0;
+      ReleaseBuffer(pool, buffer);
+      return nullptr;
+    }
+    return buffer;
+  }
+  buffer = NewBuffer(pool);
+  return buffer;
+}
+
+// A page not in the pool, read into a buffer at the head of the used list with pin count 1;
+// null after a message. Kept out of FetchPage, whose every call otherwise pays for its
+// registers even when the page is at hand.
+[[gnu::noinline]] PageBuffer* ReadIntoPool(IndexState* state, uint32_t page) {
+  PagePool& pool = *state->pool;
+  if (ReservePageSlot(pool, page) != 0) return nullptr;
+  PageBuffer* buffer = GetBuffer(state);
+  if (buffer == nullptr) return nullptr;
+  buffer->frame.page = page;
+  buffer->dirty = 0;
+  buffer->frame.soundTree = 0;
+  if (ReadPage(state, buffer) != 0) {
+    ReleaseBuffer(pool, buffer);
+    return nullptr;
+  }
+  buffer->pinCount = 1;
+  KeepInPool(pool, buffer);
+  return buffer;
+}
+
+}  // namespace
+
+int FillFreePool(IndexState* state, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    PageBuffer* buffer = NewBuffer(*state->pool);
+    if (buffer == nullptr) return -1;
+    PushFree(*state->pool, buffer);
+  }
+  return 0;
+}
+
+uint32_t BuffersWithin(uint32_t bytes) { return static_cast<uint32_t>(bytes / sizeof(PageBuffer)); }
+
+int AppendZeroedPage(LogFile* log, uint32_t number) {
+  IndexState* state = log->index;
+  if (ReservePageSlot(*state->pool, number) != 0) return -1;
+  PageBuffer* buffer = GetBuffer(state);
+  if (buffer == nullptr) return -1;
+  std::memset(buffer->frame.data, 0, sizeof buffer->frame.data);
+  buffer->frame.page = number;
+  buffer->frame.soundTree = 0;
+  if (state->building && number != 0) {
+    // Stays in the pool, dirty: written once, with whatever the build puts in it.
+    buffer->dirty = 1;
+    buffer->pinCount = 0;
+    KeepInPool(*state->pool, buffer);
+    return 0;
+  }
+  const int written = WritePage(state, buffer);
+  ReleaseBuffer(*state->pool, buffer);
+  return written;
+}
+
+int WriteDirtyBuffers(IndexState* state) {
+  int result = 0;
+  for (PageBuffer* buffer = state->pool->usedHead; buffer != nullptr; buffer = buffer->next) {
+    if (buffer->dirty == 1 && WritePage(state, buffer) != 0) result = -1;
+  }
+  return result;
+}
+
+void FreeAllBuffers(IndexState* state) {
+  state->chainTails.Release();
+  PagePool& pool = *state->pool;
+  for (PageBuffer* buffer : pool.allBuffers) FreeBlock(buffer);
+  pool.allBuffers.clear();
+  FreeBlock(pool.buildSlab);
+  pool.buildSlab = nullptr;
+  pool.buildSlabCount = 0;
+  pool.usedPages.clear();
+  pool.usedPages.shrink_to_fit();
+  pool.usedHead = pool.usedTail = pool.freeList = nullptr;
+  pool.buffers = pool.usedCount = pool.freeCount = 0;
+}
+
+// A shortage of memory only leaves the build with the pool it has.
+void GrowPoolForBuild(IndexState* state, uint32_t target) {
+  PagePool& pool = *state->pool;
+  if (pool.buildSlab != nullptr || pool.buffers >= target) return;
+  const uint32_t count = target - pool.buffers;
+  auto* slab = static_cast<PageBuffer*>(AllocBlock(static_cast<size_t>(count) * sizeof(PageBuffer)));
+  if (slab == nullptr) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    InitBuffer(&slab[i]);
+    PushFree(pool, &slab[i]);
+  }
+  pool.buildSlab = slab;
+  pool.buildSlabCount = count;
+  pool.buffers += count;
+}
+
+// Takes the build's buffers out of the pool and frees them; the pages they held are read
+// again when needed. Kept (until close) while one of them is pinned or dirty.
+void DropBuildSlab(IndexState* state) {
+  // The build's chain tails, one per call with several rows, go with it.
+  state->chainTails.Release();
+  PagePool& pool = *state->pool;
+  if (pool.buildSlab == nullptr) return;
+  for (PageBuffer* buffer = pool.usedHead; buffer != nullptr; buffer = buffer->next) {
+    if (InBuildSlab(pool, buffer) && (buffer->pinCount != 0 || buffer->dirty != 0)) return;
+  }
+  for (PageBuffer* buffer = pool.usedHead; buffer != nullptr;) {
+    PageBuffer* next = buffer->next;
+    if (InBuildSlab(pool, buffer)) ForgetPage(pool, buffer);
+    buffer = next;
+  }
+  PageBuffer* kept = nullptr;
+  for (PageBuffer* buffer = pool.freeList; buffer != nullptr;) {
+    PageBuffer* next = buffer->next;
+    if (InBuildSlab(pool, buffer)) {
+      --pool.freeCount;
+    } else {
+      buffer->next = kept;
+      kept = buffer;
+    }
+    buffer = next;
+  }
+  pool.freeList = kept;
+  pool.buffers -= pool.buildSlabCount;
+  FreeBlock(pool.buildSlab);
+  pool.buildSlab = nullptr;
+  pool.buildSlabCount = 0;
+}
+
+// Empty buffers go first, then the least recently used clean and unpinned pages. Used after a
+// build, whose pinned pages may have added buffers.
+void ShrinkPool(IndexState* state, uint32_t keep) {
+  PagePool& pool = *state->pool;
+  // Buffers of a build's block cannot be freed one by one.
+  if (pool.buffers <= keep || pool.buildSlab != nullptr) return;
+  std::vector<PageBuffer*> dropped;
+  try {
+    dropped.reserve(pool.buffers - keep);
+  } catch (const std::bad_alloc&) {
+    return;  // the pool stays larger until the index is closed
+  }
+  while (pool.buffers > keep && pool.freeList != nullptr) {
+    PageBuffer* buffer = pool.freeList;
+    pool.freeList = buffer->next;
+    --pool.freeCount;
+    --pool.buffers;
+    dropped.push_back(buffer);
+  }
+  for (PageBuffer* buffer = pool.usedTail; buffer != nullptr && pool.buffers > keep;) {
+    PageBuffer* prev = buffer->prev;
+    if (buffer->pinCount == 0 && buffer->dirty == 0) {
+      ForgetPage(pool, buffer);
+      --pool.buffers;
+      dropped.push_back(buffer);
+    }
+    buffer = prev;
+  }
+  std::sort(dropped.begin(), dropped.end());
+  std::erase_if(pool.allBuffers, [&dropped](PageBuffer* buffer) {
+    return std::binary_search(dropped.begin(), dropped.end(), buffer);
+  });
+  for (PageBuffer* buffer : dropped) FreeBlock(buffer);
+}
+
+void DiscardBuffers(LogFile* log) {
+  if (log == nullptr || log->index == nullptr) return;
+  IndexState* state = log->index;
+  // Pages go back to what the file holds, which may end a chain elsewhere.
+  state->chainTails.Release();
+  PagePool& pool = *state->pool;
+  PageBuffer* buffer = pool.usedHead;
+  pool.usedHead = pool.usedTail = nullptr;
+  pool.usedPages.clear();
+  pool.usedCount = 0;
+  while (buffer != nullptr) {
+    PageBuffer* next = buffer->next;
+    buffer->dirty = 0;
+    buffer->pinCount = 0;
+    ReleaseBuffer(pool, buffer);
+    buffer = next;
+  }
+}
+
+PinnedPage FetchPage(LogFile* log, uint32_t page) {
+  if (!HasIndex(log)) return {};
+  IndexState* state = log->index;
+  // A reference outside the file is damage, never a read past the end.
+  if (page == 0 || page >= (state->header.nextPage & kPageNumberMask)) {
+    ReportIndexDamage(log);
+    return {};
+  }
+  PagePool& pool = *state->pool;
+  ++pool.requests;
+  if (page < pool.usedPages.size() && pool.usedPages[page] != nullptr) {
+    PageBuffer* buffer = pool.usedPages[page];
+    ++pool.hits;
+    // While a build still has free buffers nothing is evicted, so the order of use does not
+    // matter yet; keeping it would touch three scattered buffers on every fetch, which is most
+    // of the time a large build spends.
+    const bool orderMatters = !state->building || pool.freeCount == 0;
+    if (buffer != pool.usedHead && orderMatters) {
+      UnlinkUsed(pool, buffer);
+      LinkUsedAtHead(pool, buffer);
+    }
+    ++buffer->pinCount;
+    return PinBuffer(log, buffer);
+  }
+  PageBuffer* buffer = ReadIntoPool(state, page);
+  if (buffer == nullptr) return {};
+  return PinBuffer(log, buffer);
+}
+
+void PrefetchPage(const IndexState* state, uint32_t page, uint32_t offset) {
+  const PagePool& pool = *state->pool;
+  if (page >= pool.usedPages.size() || pool.usedPages[page] == nullptr) return;
+  const PageBuffer* buffer = pool.usedPages[page];
+  __builtin_prefetch(buffer);
+  __builtin_prefetch(buffer->frame.data);
+  if (offset < kIndexPageBytes) __builtin_prefetch(buffer->frame.data + offset);
+}
+
+void PinnedPage::UnpinBuffer(PageBuffer* buffer) {
+  if (buffer->pinCount > 0) --buffer->pinCount;  // DiscardBuffers may have cleared it
+}
+
+int PinnedPage::Changed() const {
+  if (GetStorageOptions().indexWriteBehind || log_->index->building) {
+    buffer_->dirty = 1;
+    return 0;
+  }
+  return WritePage(log_->index, buffer_);
+}
+
+void PinnedPage::Zero() const {
+  std::memset(frame_->data, 0, sizeof frame_->data);
+  frame_->soundTree = 0;
+}
+
+void InjectBufferTagDamage(const PinnedPage& page) {
+  std::memset(page.buffer_->leadingTag, 0, sizeof page.buffer_->leadingTag);
+}
+
 int GetIndexCounters(const LogFile* log, IndexCounters* counters) {
   if (!HasIndex(log)) return -1;
   const IndexState* state = log->index;
+  const PagePool& pool = *state->pool;
   counters->dataPages = state->header.nextPage & kPageNumberMask;
-  counters->cachePages = state->buffers;
-  counters->usedBuffers = state->usedCount;
-  counters->freeBuffers = state->freeCount;
-  counters->hits = state->hits;
-  counters->requests = state->requests;
+  counters->cachePages = pool.buffers;
+  counters->usedBuffers = pool.usedCount;
+  counters->freeBuffers = pool.freeCount;
+  counters->hits = pool.hits;
+  counters->requests = pool.requests;
   return 0;
 }
 
 void ClearIndexCounters(LogFile* log) {
   if (log == nullptr || log->index == nullptr) return;
-  log->index->hits = 0;
-  log->index->requests = 0;
+  log->index->pool->hits = 0;
+  log->index->pool->requests = 0;
 }
 
 }  // namespace zelb

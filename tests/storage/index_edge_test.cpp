@@ -7,6 +7,7 @@
 #include "storage/index_checker.h"
 #include "storage/index_fixture.h"
 #include "storage/index_node.h"
+#include "storage/page_pool.h"
 #include "text/callsign_key.h"
 
 namespace zelb::test {
@@ -291,9 +292,11 @@ TEST_F(IndexTest, CountersShowThePreparedBuffers) {
 
 TEST_F(IndexTest, BufferWithDamagedTagStaysOutOfThePool) {
   ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC"})), nullptr);
-  PageBuffer* buffer = FetchPage(log_, CheckIndexFile(IndexBytes()).roots[0]);
-  ASSERT_NE(buffer, nullptr);
-  std::memcpy(buffer->leadingTag, "XXXXXXXX", 8);
+  {
+    const PinnedPage root = FetchPage(log_, CheckIndexFile(IndexBytes()).roots[0]);
+    ASSERT_TRUE(root);
+    InjectBufferTagDamage(root);
+  }
   IndexCounters before{};
   GetIndexCounters(log_, &before);
   DiscardBuffers(log_);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,23 @@ inline std::vector<int32_t> MessageCodes() {
 
 class IndexTest : public testing::Test {
  protected:
-  void TearDown() override { CloseLogFile(log_); }
+  void TearDown() override {
+    CloseLogFile(log_);
+    KeepIndexFile();
+  }
+  // With ZELB_KEEP_INDEX_FILES=FOLDER each test leaves its last index file there, named after
+  // the test, so that the files two versions of the index code write can be compared
+  // (scripts/index_bytes_check.sh).
+  void KeepIndexFile() const {
+    const char* folder = std::getenv("ZELB_KEEP_INDEX_FILES");
+    if (folder == nullptr || *folder == '\0' || !std::filesystem::exists(indexPath_)) return;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".ZBI";
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(indexPath_, std::string(folder) + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   // Writes the log, opens it and its index (mode 2).
   LogFile* OpenIndexed(const std::string& bytes, int mode = INDEX_OPEN) {
     WriteBytes(logPath_, bytes);
