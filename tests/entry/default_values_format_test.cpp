@@ -105,8 +105,9 @@ TEST(DefaultsFormatTest, AWrittenFileReadsBackAsTheSameLists) {
       ListsOf({{DEFAULT_FREQ, u"1.9"}, {DEFAULT_FREQ, u"7"}, {DEFAULT_FREQ, u"1.9"}, {DEFAULT_REMK, u"QSL via bureau"},
                {DEFAULT_REMK, u"ＱＲＰ　５Ｗ  "}, {DEFAULT_REM1, u"移動運用\tﾃｽﾄ"}, {DEFAULT_REM2, u"#1 FREQ:7"},
                {DEFAULT_MODE, u"FT8"}, {DEFAULT_QSL, u"N"}});
+  const std::string written = FormatDefaultsFile(lists);
   DefaultValueLists read;
-  for (const DefaultsValueLine& line : ParseDefaultsText(FormatDefaultsFile(lists)).values) {
+  for (const DefaultsValueLine& line : ParseDefaultsText(written).values) {
     read[line.list].push_back(WidenText(line.value));
   }
   EXPECT_EQ(read, lists);
