@@ -104,6 +104,17 @@ TEST_F(DefaultValuesTest, CancellingPutsTheListsAndTheFileBack) {
   EXPECT_TRUE(List(DEFAULT_FREQ).empty());
 }
 
+// A snapshot is a copy: a value the user wrote twice is still there twice after a cancel.
+TEST_F(DefaultValuesTest, ASnapshotKeepsEveryEntry) {
+  Write("FREQ:7\nFREQ:14\nFREQ:7\n");
+  ASSERT_EQ(LoadDefaultsFile(Path()), 0);
+  ASSERT_EQ(SnapshotDefaultLists(), 0);
+  EXPECT_EQ(List(DEFAULT_FREQ), (Texts{u"7", u"14", u"7"}));
+  ASSERT_EQ(PromoteDefaultValue(DEFAULT_FREQ, u"14"), 0);
+  RestoreDefaultLists();
+  EXPECT_EQ(List(DEFAULT_FREQ), (Texts{u"7", u"14", u"7"}));
+}
+
 TEST_F(DefaultValuesTest, AMissingFileIsOneTheNextSaveMakes) {
   LoadUsersFile();
   const std::u16string path = dir_.WideFile("NEW.ZBE");
