@@ -193,6 +193,21 @@ int MultiByteToWide932(const char* in, size_t length, char16_t* out, size_t capa
   return static_cast<int>(produced);
 }
 
+size_t FindUndecodable932(const char* in, size_t length) {
+  if (in == nullptr) return 0;
+  const Tables& t = GetTables();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in);
+  for (size_t i = 0; i < length;) {
+    if (!IsLeadByte(bytes[i])) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= length || !IsTrailByte(bytes[i + 1]) || t.pair[LeadIndex(bytes[i])][bytes[i + 1]] == 0) return i;
+    i += 2;
+  }
+  return length;
+}
+
 int WideToMultiByte932(const char16_t* in, size_t length, char* out, size_t capacity) {
   if (in == nullptr || length == 0 || length > INT_MAX / 2) return 0;
   const Tables& t = GetTables();

@@ -18,6 +18,12 @@ int MultiByteToWide932(const char* in, size_t length, char16_t* out, size_t capa
 // or 0 when they do not fit in `capacity`. With a null `out`, only counts.
 int WideToMultiByte932(const char16_t* in, size_t length, char* out, size_t capacity);
 
+// Offset of the first byte that reads as no character (a lead byte cut off, or a pair that
+// names none: what MultiByteToWide932 turns into '?' or U+30FB), or `length` when every
+// character is whole and known. Text read from a file that the program writes back uses this
+// to tell damage from text, since the replacements would take the damaged bytes' place.
+size_t FindUndecodable932(const char* in, size_t length);
+
 // Width in bytes of the code-page-932 character that starts with `lead` (1 or 2).
 inline int Cp932CharBytes(unsigned char lead) {
   return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;

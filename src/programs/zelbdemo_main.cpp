@@ -1,15 +1,47 @@
-// zelbdemo FOLDER: makes a demo folder with a base log and a settings file pointing at it,
-// so that ZELBCE_HOME=FOLDER zelbce starts on a working logbook.
+// zelbdemo FOLDER: makes a demo folder with a base log, a default-values file and a settings
+// file pointing at both, so that ZELBCE_HOME=FOLDER zelbce starts on a working logbook.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
+#include "entry/default_values.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "programs/demo_log.h"
 #include "shell/settings.h"
+
+namespace {
+
+// What a Japanese operator keys in most: the head of each list is the field's default.
+struct DemoDefaults {
+  zelb::DefaultList list;
+  std::vector<std::u16string> values;  // most recent first
+};
+
+const DemoDefaults kDemoDefaults[] = {
+    {zelb::DEFAULT_FREQ, {u"7", u"14", u"21", u"50", u"144", u"430", u"3.5"}},
+    {zelb::DEFAULT_MODE, {u"SSB", u"CW", u"FM", u"FT8"}},
+    {zelb::DEFAULT_RSTH, {u"59", u"599", u"-10"}},
+    {zelb::DEFAULT_RSTM, {u"59", u"599", u"-10"}},
+    {zelb::DEFAULT_QSL, {u"J", u"N", u"E"}},
+    // Offered in both remarks popups, never filled in by themselves.
+    {zelb::DEFAULT_REMK, {u"移動運用", u"QRP 5W", u"ﾃｽﾄ", u"QSL via bureau"}},
+};
+
+// The demo's default-values file, written as the program writes it.
+bool WriteDemoDefaults(const std::u16string& path) {
+  for (const DemoDefaults& defaults : kDemoDefaults) {
+    for (auto value = defaults.values.rbegin(); value != defaults.values.rend(); ++value) {
+      if (zelb::PromoteDefaultValue(defaults.list, *value) != 0) return false;
+    }
+  }
+  return zelb::SetDefaultsFileName(path) == 0 && zelb::SaveDefaultsFile() == 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -34,18 +66,25 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // A first start writes every default; then the base log is filled in.
+  const std::u16string defaultsPath = zelb::PathFromUtf8(folder + "/ZelbCE.ZBE");
+  if (!WriteDemoDefaults(defaultsPath)) {
+    std::fprintf(stderr, "zelbdemo: cannot write %s/ZelbCE.ZBE\n", folder.c_str());
+    return 1;
+  }
+
+  // A first start writes every default; then the base log and the default values are filled in.
   zelb::SetRegistryFilePath(folder + "/registry.reg");
   if (zelb::LoadSettings() != 0) return 1;
   const std::u16string wideLog = zelb::PathFromUtf8(logPath);
   zelb::HKEY key = nullptr;
-  if (zelb::RegCreateKey(zelb::kSettingsKey, &key) != zelb::ERROR_SUCCESS ||
-      zelb::RegSetString(key, u"BakFile", wideLog.c_str(), static_cast<uint32_t>(wideLog.size() * 2)) !=
-          zelb::ERROR_SUCCESS ||
-      zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
+  auto setName = [&key](const char16_t* name, const std::u16string& value) {
+    return zelb::RegSetString(key, name, value.c_str(), static_cast<uint32_t>(value.size() * 2)) == zelb::ERROR_SUCCESS;
+  };
+  if (zelb::RegCreateKey(zelb::kSettingsKey, &key) != zelb::ERROR_SUCCESS || !setName(u"BakFile", wideLog) ||
+      !setName(u"DefFile", defaultsPath) || zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
     std::fprintf(stderr, "zelbdemo: cannot write %s/registry.reg\n", folder.c_str());
     return 1;
   }
-  std::printf("zelbdemo: made %s (3000 QSOs) and its settings\n", logPath.c_str());
+  std::printf("zelbdemo: made %s (3000 QSOs), its default values and its settings\n", logPath.c_str());
   return 0;
 }

@@ -132,14 +132,119 @@ DialogTemplate RecordView() {
   return dialog;
 }
 
+// ---- Entry dialogs ---------------------------------------------------------------------------
+// The four layouts place the same controls differently; each row of the table below is one
+// control with its text and place in each layout (template 120 has the places of 119, in a
+// larger type), so that the layouts are read side by side. The handheld's font, ＭＳ ゴシック
+// in 9 or 10 points, has no counterpart here: the terminal's cells are the type.
+
+struct Place {
+  int x, y, width, height;  // width 0: the layout has no such control
+};
+
+enum EntryColumn { kSmall, kPsPc, kPocket, kEntryColumns };
+
+struct EntryControl {
+  const char16_t* className;
+  int id;
+  uint32_t style;
+  const char16_t* text[kEntryColumns];
+  Place place[kEntryColumns];
+  int bar = 0;  // the focus bar right under this field (its place and width, 3 units high)
+};
+
+constexpr uint32_t kLabel = SS_LEFT;
+constexpr uint32_t kUpperEdit = ES_UPPERCASE | ES_AUTOHSCROLL | WS_BORDER | kTab;
+constexpr uint32_t kTextEdit = ES_AUTOHSCROLL | WS_BORDER | kTab;
+constexpr uint32_t kPush = BS_PUSHBUTTON | kTab;
+// Shown while its field has the focus; the dialog hides every bar when it opens.
+constexpr uint32_t kFocusBar = SS_BLACKRECT | WS_DISABLED;
+constexpr Place kNone{0, 0, 0, 0};
+
+constexpr int BarOf(int field) { return IDC_ENTRY_FOCUS_BAR + field - 1; }
+
+// clang-format off
+const EntryControl kEntryControls[] = {
+  // class     id                    style       texts (119/120, 150, 153)               119/120              150                  153
+  {WC_STATIC, -1,                   kLabel,     {u"Calls", u"Calls", u"Calls"},         {{3, 0, 30, 8},      {3, 0, 30, 8},       {3, 0, 30, 8}}},
+  {WC_EDIT,   IDC_ENTRY_CALL,       kUpperEdit, {u"", u"", u""},                        {{3, 8, 30, 10},     {3, 8, 30, 10},      {3, 8, 30, 10}},     BarOf(1)},
+  {WC_STATIC, -1,                   kLabel,     {u"/", u"/", u"/"},                     {{33, 9, 3, 8},      {33, 9, 3, 8},       {33, 9, 4, 8}}},
+  {WC_STATIC, -1,                   kLabel,     {u"/P", u"/P", u"/P"},                  {{38, 0, 13, 8},     {38, 0, 13, 8},      {38, 0, 13, 8}}},
+  {WC_EDIT,   IDC_ENTRY_PCALL,      kUpperEdit, {u"", u"", u""},                        {{38, 8, 17, 10},    {38, 8, 17, 10},     {38, 8, 17, 10}},    BarOf(2)},
+  {WC_STATIC, -1,                   kLabel,     {u"Date", u"Date", u"Date"},            {{55, 0, 25, 8},     {55, 0, 25, 8},      {55, 0, 25, 8}}},
+  {WC_EDIT,   IDC_ENTRY_DATE,       kUpperEdit, {u"", u"", u""},                        {{55, 8, 30, 10},    {55, 8, 30, 10},     {55, 8, 30, 10}},    BarOf(3)},
+  {WC_STATIC, -1,                   kLabel,     {u"Time", u"Time", u"Time"},            {{85, 0, 26, 8},     {85, 0, 26, 8},      {85, 0, 26, 8}}},
+  {WC_EDIT,   IDC_ENTRY_TIME,       kUpperEdit, {u"", u"", u""},                        {{85, 8, 26, 10},    {85, 8, 26, 10},     {85, 8, 26, 10}},    BarOf(4)},
+  {WC_STATIC, -1,                   kLabel,     {u"His", u"His", u"His"},               {{111, 0, 13, 8},    {111, 0, 13, 8},     {111, 0, 13, 8}}},
+  {WC_EDIT,   IDC_ENTRY_HIS,        kUpperEdit, {u"", u"", u""},                        {{111, 8, 17, 10},   {111, 8, 18, 10},    {111, 8, 17, 10}},   BarOf(5)},
+  {WC_STATIC, -1,                   kLabel,     {u"mY", u"mY", u"mY"},                  {{128, 0, 10, 8},    {130, 0, 10, 8},     {128, 0, 10, 8}}},
+  {WC_EDIT,   IDC_ENTRY_MY,         kUpperEdit, {u"", u"", u""},                        {{128, 8, 17, 10},   {129, 8, 18, 10},    {128, 8, 17, 10}},   BarOf(6)},
+  {WC_STATIC, -1,                   kLabel,     {u"Freq", u"Freq", u"Freq"},            {{145, 0, 20, 8},    {3, 22, 20, 8},      {3, 22, 20, 8}}},
+  {WC_EDIT,   IDC_ENTRY_FREQ,       kUpperEdit, {u"", u"", u""},                        {{145, 8, 30, 10},   {3, 30, 30, 10},     {3, 30, 30, 10}},    BarOf(7)},
+  {WC_STATIC, -1,                   kLabel,     {u"Mode", u"Mode", u"Mode"},            {{175, 0, 19, 8},    {33, 22, 19, 8},     {33, 22, 19, 8}}},
+  {WC_EDIT,   IDC_ENTRY_MODE,       kUpperEdit, {u"", u"", u""},                        {{175, 8, 20, 10},   {33, 30, 20, 10},    {33, 30, 20, 10}},   BarOf(8)},
+  {WC_STATIC, -1,                   kLabel,     {u"codE", u"codE", u"codE"},            {{195, 0, 28, 8},    {53, 22, 28, 8},     {53, 22, 18, 8}}},
+  {WC_EDIT,   IDC_ENTRY_CODE,       kUpperEdit, {u"", u"", u""},                        {{195, 8, 30, 10},   {53, 30, 30, 10},    {53, 30, 30, 10}},   BarOf(9)},
+  {WC_STATIC, -1,                   kLabel,     {u"G/l", u"G/l", u"G/l"},               {{225, 0, 20, 8},    {83, 22, 20, 8},     {83, 22, 20, 8}}},
+  {WC_EDIT,   IDC_ENTRY_GL,         kUpperEdit, {u"", u"", u""},                        {{225, 8, 20, 10},   {83, 30, 20, 10},    {83, 30, 20, 10}},   BarOf(10)},
+  {WC_STATIC, -1,                   kLabel,     {u"qsL", u"qsL", u"qsL"},               {{245, 0, 17, 8},    {103, 22, 17, 8},    {103, 22, 17, 8}}},
+  {WC_EDIT,   IDC_ENTRY_QSL,        kTextEdit,  {u"", u"", u""},                        {{245, 8, 17, 10},   {103, 30, 17, 10},   {103, 30, 17, 10}},  BarOf(11)},
+  {WC_STATIC, -1,                   kLabel,     {u"hisName", u"Name", u"Name"},         {{3, 21, 34, 8},     {7, 45, 30, 10},     {3, 45, 18, 8}}},
+  {WC_EDIT,   IDC_ENTRY_NAME,       kTextEdit,  {u"", u"", u""},                        {{40, 21, 60, 10},   {40, 45, 60, 12},    {21, 45, 60, 10}}},
+  {WC_BUTTON, IDC_ENTRY_QTH_BUTTON, kPush,      {u"Qth", u"QTH", u"Qth"},               {{103, 21, 20, 10},  {5, 62, 25, 10},     {82, 45, 20, 10}}},
+  {WC_EDIT,   IDC_ENTRY_QTH,        kTextEdit,  {u"", u"", u""},                        {{125, 21, 105, 10}, {40, 62, 110, 12},   {102, 45, 78, 10}}},
+  {WC_STATIC, -1,                   kLabel,     {u"Remarks1", nullptr, u"Rmk1"},        {{3, 34, 35, 8},     kNone,               {3, 60, 18, 8}}},
+  {WC_EDIT,   IDC_ENTRY_REMARKS1,   kTextEdit,  {u"", u"", u""},                        {{40, 34, 190, 10},  {0, 79, 150, 12},    {21, 60, 158, 10}}},
+  {WC_STATIC, -1,                   kLabel,     {u"remarKs2", nullptr, u"rmK2"},        {{3, 47, 35, 8},     kNone,               {3, 75, 18, 8}}},
+  {WC_EDIT,   IDC_ENTRY_REMARKS2,   kTextEdit,  {u"", u"", u""},                        {{40, 47, 190, 10},  {0, 96, 150, 12},    {21, 75, 157, 10}}},
+  {WC_BUTTON, IDC_ENTRY_SAVE,       kPush,      {u"Save", u"Save", u"Save"},            {{235, 45, 27, 12},  {105, 113, 35, 11},  {150, 30, 27, 12}}},
+  {WC_BUTTON, IDC_ENTRY_STOCK,      kPush,      {u"Stock", u"Stock", u"Stock"},         {{235, 33, 27, 12},  {35, 113, 25, 10},   {150, 16, 27, 12}}},
+  {WC_BUTTON, IDC_ENTRY_NEXT,       kPush,      {nullptr, u"Next", nullptr},            {kNone,              {60, 113, 20, 10},   kNone}},
+  {WC_BUTTON, IDC_ENTRY_BACK,       kPush,      {nullptr, u"Back", nullptr},            {kNone,              {80, 113, 20, 10},   kNone}},
+  {WC_BUTTON, IDC_ENTRY_CLEAR,      kPush,      {u"cleAr", u"cleAr", u"cleAr"},         {{235, 21, 27, 12},  {5, 113, 25, 10},    {150, 2, 27, 12}}},
+  // The bars of NAME, QTH and the remarks also run under their labels and the Qth button.
+  {WC_STATIC, BarOf(12),            kFocusBar,  {u"", u"", u""},                        {{3, 31, 97, 3},     {3, 57, 97, 3},      {3, 55, 78, 3}}},
+  {WC_STATIC, BarOf(13),            kFocusBar,  {u"", u"", u""},                        {{103, 31, 127, 3},  {3, 74, 147, 3},     {82, 55, 97, 3}}},
+  {WC_STATIC, BarOf(14),            kFocusBar,  {u"", u"", u""},                        {{3, 44, 227, 3},    {0, 91, 150, 3},     {3, 70, 175, 3}}},
+  {WC_STATIC, BarOf(15),            kFocusBar,  {u"", u"", u""},                        {{3, 57, 227, 3},    {0, 108, 150, 3},    {3, 85, 175, 3}}},
+};
+// clang-format on
+
+DialogTemplate EntryLayout(int id, EntryColumn column, int width, int height) {
+  DialogTemplate dialog{id, u"Log", 0, 0, width, height, WS_POPUP | WS_CAPTION | WS_SYSMENU, {}};
+  for (const EntryControl& control : kEntryControls) {
+    const Place& place = control.place[column];
+    if (place.width == 0) continue;
+    dialog.controls.push_back({control.className, control.text[column], control.id, place.x, place.y,
+                               place.width, place.height, control.style, 0});
+  }
+  for (const EntryControl& control : kEntryControls) {
+    const Place& field = control.place[column];
+    if (control.bar == 0 || field.width == 0) continue;
+    dialog.controls.push_back({WC_STATIC, u"", control.bar, field.x, field.y + field.height, field.width, 3, kFocusBar, 0});
+  }
+  return dialog;
+}
+
 }  // namespace
 
 void RegisterProgramDialogs() {
   for (const DialogTemplate& dialog :
        {About(DIALOG_ABOUT, false), About(DIALOG_ABOUT_PORTRAIT, true),
         DisplayItems(DIALOG_DISPLAY_ITEMS, false), DisplayItems(DIALOG_DISPLAY_ITEMS_PORTRAIT, true),
-        CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(), RecordView()}) {
+        CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(), RecordView(),
+        EntryLayout(DIALOG_ENTRY_SMALL, kSmall, 265, 60), EntryLayout(DIALOG_ENTRY_MEDIUM, kSmall, 267, 60),
+        EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89)}) {
     RegisterDialogTemplate(dialog);
+  }
+}
+
+int EntryLayoutTemplate(uint32_t logFlag) {
+  switch (logFlag >> 28) {
+    case 0x1: return DIALOG_ENTRY_MEDIUM;
+    case 0xE: return DIALOG_ENTRY_POCKETPOSTPET;
+    case 0xF: return DIALOG_ENTRY_PSPC;
+    default: return DIALOG_ENTRY_SMALL;
   }
 }
 

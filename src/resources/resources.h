@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "resources/entry_controls.h"
 
 namespace zelb {
 
@@ -20,6 +21,11 @@ inline constexpr int DIALOG_CALL_SEARCH = 110;
 inline constexpr int DIALOG_CALL_SEARCH_COMPACT = 149;
 inline constexpr int DIALOG_PROGRESS = 137;
 inline constexpr int DIALOG_INDEX_INFO = 155;
+// The entry dialogs' four layouts (control ids in entry_controls.h).
+inline constexpr int DIALOG_ENTRY_SMALL = 119;
+inline constexpr int DIALOG_ENTRY_MEDIUM = 120;
+inline constexpr int DIALOG_ENTRY_PSPC = 150;
+inline constexpr int DIALOG_ENTRY_POCKETPOSTPET = 153;
 // Shows one record read-only, field by field (the value of field n has id IDC_RECORD_FIELD + n).
 inline constexpr int DIALOG_RECORD_VIEW = 9101;
 inline constexpr int IDC_RECORD_FIELD = 9200;
@@ -62,6 +68,9 @@ enum : uint16_t {
 };
 
 const Menu& MainMenu(bool portrait);
+// The template of an entry slot's layout, from the top four bits of its LogFlag: 0x1 medium,
+// 0xE PocketPostPet, 0xF PsPC, any other value small.
+int EntryLayoutTemplate(uint32_t logFlag);
 const std::vector<Accelerator>& MainAccelerators();
 // Registers every dialog template with the dialog manager; registering again replaces them.
 void RegisterProgramDialogs();

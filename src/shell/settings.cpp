@@ -7,6 +7,7 @@
 #include <string>
 
 #include "diag/messages.h"
+#include "entry/default_values.h"
 #include "platform/memory.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -93,6 +94,15 @@ void ReportRegistryProblem() {
 // The settings file could not be made or written: where, and why.
 std::u16string SettingsFileLine(WinError error) {
   return FileFailureLine(PathFromUtf8(RegistryFilePath()), error);
+}
+
+// The name is kept whatever happens, so that the setting survives a file that is missing or
+// unreadable today. The load says why a file it found could not be read; a missing one is said
+// here, since at start a named file is one the user expects to be there.
+void LoadDefaultsAtStart(const std::u16string& name) {
+  if (LoadDefaultsFile(name) != 1) return;
+  const WinError error = GetLastError();
+  ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, name, error);
 }
 
 void ApplyFirstStartDefaults(Settings& s) {
@@ -272,7 +282,7 @@ int LoadSettings() {
   }
   if (!name.empty()) s.BaseLog = OpenLogFile(name);
 
-  if (ReadName(key, u"DefFile", &name) && !name.empty()) s.DefFile = name;
+  if (ReadName(key, u"DefFile", &name) && !name.empty()) LoadDefaultsAtStart(name);
   if (ReadName(key, u"MstFile", &name) && !name.empty()) s.MstFile = name;
   if (ReadName(key, u"Contest", &name) && !name.empty()) s.Contest = name;
   if (ReadName(key, u"JaAll", &name) && !name.empty()) s.JaAll = name;
@@ -295,7 +305,7 @@ int SaveSettings() {
   s.Version = kSettingsVersion;
   const std::u16string baseLog = s.BaseLog != nullptr ? s.BaseLog->path : std::u16string();
   const bool ok = write.Dword(u"Version", s.Version) && write.Name(u"BakFile", baseLog) &&
-                  write.Name(u"DefFile", s.DefFile) &&
+                  write.Name(u"DefFile", DefaultsFileName()) &&
                   write.Name(u"MstFile", LoadedMasterPath(s)) &&
                   write.Name(u"Contest", s.Contest) && write.Name(u"JaAll", s.JaAll) &&
                   write.Dword(u"WinFlag", s.WinFlag) && write.Dword(u"ClrFlag", s.ClrFlag) &&

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "entry/entry_fields.h"
 #include "storage/qso_record.h"
 
 namespace zelb {
@@ -13,7 +14,6 @@ struct LogFile;
 struct MasterTable;
 struct JaallDirectory;
 struct Window;
-struct PlatformFile;
 
 inline constexpr const char16_t* kSettingsKey = u"Software\\mirvan\\ZelbCE";
 
@@ -48,22 +48,7 @@ inline constexpr uint32_t TF_SEARCH_CONTINUE = 0x1;
 inline constexpr uint32_t TF_FIRST_CLEAR = 0x2;
 inline constexpr uint32_t TF_ALWAYS_COPY = 0x4;
 
-// ClrFlag: bit n - 1 for entry field n
-inline constexpr uint32_t CF_CALL = 0x0001;
-inline constexpr uint32_t CF_AREA = 0x0002;
-inline constexpr uint32_t CF_DATE = 0x0004;
-inline constexpr uint32_t CF_TIME = 0x0008;
-inline constexpr uint32_t CF_HIS = 0x0010;
-inline constexpr uint32_t CF_MY = 0x0020;
-inline constexpr uint32_t CF_FREQ = 0x0040;
-inline constexpr uint32_t CF_MODE = 0x0080;
-inline constexpr uint32_t CF_CODE = 0x0100;
-inline constexpr uint32_t CF_GL = 0x0200;
-inline constexpr uint32_t CF_QSL = 0x0400;
-inline constexpr uint32_t CF_NAME = 0x0800;
-inline constexpr uint32_t CF_QTH = 0x1000;
-inline constexpr uint32_t CF_REMARKS1 = 0x2000;
-inline constexpr uint32_t CF_REMARKS2 = 0x4000;
+// ClrFlag holds a FieldMask: the CF_ bits of entry/entry_fields.h.
 
 // LogFlag of an entry slot
 inline constexpr uint32_t LF_OPEN_AT_START = 0x00000001;
@@ -105,8 +90,9 @@ struct Settings {
   uint32_t QTHwh = 0;
   std::array<uint32_t, kQthColumnCount> QTHiw{};
   Window* SearchDialog = nullptr;
-  PlatformFile* DefaultsFile = nullptr;
-  std::u16string DefFile;          // empty = none
+  // The "DefFile" value is the default-values file's name, held with its lists
+  // (DefaultsFileName, entry/default_values.h); the file itself is open only while it is read
+  // or written.
   std::u16string PreviousDefFile;  // owned copy while the settings dialog is open
   std::u16string MstFile;
   std::u16string Contest;

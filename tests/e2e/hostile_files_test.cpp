@@ -58,6 +58,22 @@ TEST(EndToEnd, ALogWithALineOfTheWrongLengthIsRefusedByLine) {
   EXPECT_EQ(test::ReadBytes(home.File("BACKUP.TXT")), log);
 }
 
+// A default-values file edited into something that is no Shift-JIS: the start names the line,
+// goes on with the other values, and leaves the file as the user has it.
+TEST(EndToEnd, ADefaultValuesFileWithABrokenLineIsToldByLineAndKept) {
+  DemoHome home;
+  const std::string values = "FREQ:7\nREM1:\x93\xfa\x82\nMODE:CW";
+  test::WriteBytes(home.File("ZelbCE.ZBE"), values);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(session->WaitFor("ZELB1211-E")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("2行目")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("ZELB1211-E")) << session->Screen();
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  LeaveWithAltX(*session);
+  EXPECT_EQ(test::ReadBytes(home.File("ZelbCE.ZBE")), values);
+}
+
 // cp BACKUP.TXT t; (t changed); mv t BACKUP.TXT while the program runs: the delete is not
 // sent to the old, nameless file; the program says so and shows the new one.
 TEST(EndToEnd, ALogReplacedUnderTheProgramIsOpenedAnewBeforeAnyWrite) {

@@ -147,6 +147,29 @@ TEST(Codepage, DamagedInputReadsAsReplacements) {
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.text);
 }
 
+// Where reading would put a replacement in place of bytes, and only there.
+TEST(Codepage, FindsTheFirstUndecodableByte) {
+  struct Case {
+    std::string bytes;
+    size_t at;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"FREQ:7", 6},
+      {"\x93\xfa\x96\x7b \xb1\xb2", 7},             // 日本, half-width katakana: whole
+      {"\x87\x40\xed\x40\xfa\x5c\xf0\x40", 8},      // NEC, NEC-selected IBM, IBM, user area
+      {std::string("A\0B", 3), 3},                     // a NUL is a character too
+      {"\x80\xa0\xfd\xfe\xff", 5},                    // the handheld's single bytes
+      {"AB\x82", 2},                                   // cut at the end
+      {"\x82 A", 0},                                   // cut before a byte that is no trail byte
+      {"\x93\xfa\x82\x40", 2},                        // a pair that names no character
+      {"\x85\x40\x82", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FindUndecodable932(c.bytes.data(), c.bytes.size()), c.at) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(Codepage, CountsAndCapacities) {
   char16_t wide[4] = {u'x', u'x', u'x', u'x'};
   EXPECT_EQ(MultiByteToWide932("\x82\xA0\x82\xA2", 4, nullptr, 0), 2);

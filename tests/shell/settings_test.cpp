@@ -4,11 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "entry/default_values.h"
 #include "platform/message_box.h"
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -219,10 +221,12 @@ TEST_F(SettingsTest, LongNamesSurviveAndOverlongOnesAreNotSet) {
   SetText(u"Contest", std::u16string(256, u'c'));
   ClearRecordedMessageBoxes();
   ASSERT_EQ(LoadSettings(), 0);
-  EXPECT_EQ(GetSettings().DefFile, longest);
+  EXPECT_EQ(DefaultsFileName(), longest);
   EXPECT_TRUE(GetSettings().Contest.empty());
-  EXPECT_EQ(Captions(), std::vector<std::u16string>{
-                            u"ZELB0068-E レジストリからの読み込みに失敗しました Key:Contest\n255文字より長い名前は使えません"});
+  const std::vector<std::u16string> captions = Captions();
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_EQ(captions[0].substr(0, 30), u"ZELB0002-E ファイル「/home/ja1abc/日");  // no such file
+  EXPECT_EQ(captions[1], u"ZELB0068-E レジストリからの読み込みに失敗しました Key:Contest\n255文字より長い名前は使えません");
   ASSERT_EQ(SaveSettings(), 0);
   EXPECT_EQ(Text(u"DefFile"), longest);
 }
@@ -347,6 +351,51 @@ TEST_F(SettingsTest, ASettingsFileThatCannotBeReadIsReportedAndNotReplaced) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   rmdir(path.c_str());
+}
+
+// The default-values file named by "DefFile" is loaded at start. Whatever goes wrong with it,
+// the name stays set and is saved again, and a file that was not read whole is not written.
+TEST_F(SettingsTest, StartLoadsTheDefaultValuesFileAndKeepsItsName) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // none: no such file
+    std::u16string box;  // the start of the one message, empty for none
+    std::vector<std::u16string> freq;
+    int save;
+  };
+  test::TempDir dir;
+  const std::u16string path = dir.WideFile("ZelbCE.ZBE");
+  const Case cases[] = {
+      {"a file", "FREQ:7\nFREQ:144\nMODE:CW", u"", {u"7", u"144"}, 0},
+      {"no file", std::nullopt,
+       u"ZELB0002-E ファイル「" + path + u"」のオープンに失敗しました。\nLastError:00000002\n", {}, 0},
+      {"no text", std::string("FREQ:7\n\x01\x02\0\n", 11), u"ZELB1210-E ファイル「" + path + u"」は既定値ファイルとして読めません。", {}, -1},
+  };
+  FirstStart();
+  SetText(u"DefFile", path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeletePath(path);
+    if (c.bytes) test::WriteBytes(dir.File("ZelbCE.ZBE"), *c.bytes);
+    ResetSettingsForTests();
+    ResetDefaultValuesForTests();
+    ClearRecordedMessageBoxes();
+    ASSERT_EQ(LoadSettings(), 0);
+    const std::vector<std::u16string> captions = Captions();
+    if (c.box.empty()) {
+      EXPECT_TRUE(captions.empty());
+    } else {
+      ASSERT_EQ(captions.size(), 1u);
+      EXPECT_EQ(captions[0].substr(0, c.box.size()), c.box);
+    }
+    const DefaultValueList& freq = GetDefaultValueList(DEFAULT_FREQ);
+    EXPECT_EQ(std::vector<std::u16string>(freq.begin(), freq.end()), c.freq);
+    EXPECT_EQ(DefaultsFileName(), path);
+    ASSERT_EQ(SaveSettings(), 0);
+    EXPECT_EQ(Text(u"DefFile"), path);
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(SaveDefaultsFile(), c.save);
+  }
 }
 
 }  // namespace
