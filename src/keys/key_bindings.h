@@ -85,9 +85,10 @@ std::u16string KeyBindingPath(int row);
 // Builds the table from the settings file, writing the rows that are not set (invariant 1),
 // and makes it the program's table; the one loaded before goes. Called once at start, after
 // the main window exists. A table that cannot be allocated (message 1) leaves none: -1. A
-// LogFunc key that cannot be opened or created (message 66) leaves a table whose rows are
-// empty: -1. Everything else keeps the program going with 0: a row that cannot be stored
-// (66, 67, or the file write) still has its defaults in memory.
+// LogFunc key that cannot be opened or created (message 66, or 2000 for a file that no longer
+// parses) leaves a table whose rows are empty: -1. Everything else keeps the program going
+// with 0: a row that cannot be stored (66, 67, or the file write) still has its defaults in
+// memory.
 int LoadKeyBindings(const KeyNaming& naming);
 // The program's table, or null while none is loaded.
 const KeyBindingTable* LoadedKeyBindings();

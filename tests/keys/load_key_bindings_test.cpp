@@ -83,7 +83,7 @@ TEST_F(KeyBindingsTest, TheFirstStartWritesThe31RowsOnceAndTheNextStartReadsThem
   EXPECT_TRUE(Messages().empty());
   ExpectDefaults(*LoadedKeyBindings());
   EXPECT_EQ(LoadedKeyBindings()->MergeCode, 0u);
-  // The keys are written in the spec'd values: Ctrl+F is 0x80000046, Alt+C 0x20000043.
+  // In memory a key is its class and virtual key: Ctrl+F is 0x80000046, Alt+C 0x20000043.
   EXPECT_EQ(Row(1).Key, KEYCLASS_CTRL | 'F');
   EXPECT_EQ(Row(9).Key, KEYCLASS_ALT | 'C');
   EXPECT_EQ(Row(25).Key, KEYCLASS_CTRL | '1');
