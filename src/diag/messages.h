@@ -105,6 +105,8 @@ void ReportMessage(int32_t code, int32_t severity, Args&&... args) {
 // A message about a file whose table text names neither the file nor the cause: a last line
 // "「path」: reason" says both.
 std::u16string FileFailureLine(std::u16string_view path, uint32_t error);
+// The same line with the reason in words of the caller's own (a value the file holds is wrong).
+std::u16string FileReasonLine(std::u16string_view path, std::u16string_view reason);
 
 // A message whose text names the file already: a last line says why, in words.
 std::u16string ErrorReason(uint32_t error);

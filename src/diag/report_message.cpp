@@ -42,7 +42,11 @@ std::u16string MessageCaption(int32_t code, int32_t severity) {
 std::u16string ErrorReason(uint32_t error) { return ErrorText(error); }
 
 std::u16string FileFailureLine(std::u16string_view path, uint32_t error) {
-  return u"「" + std::u16string(path) + u"」: " + ErrorText(error);
+  return FileReasonLine(path, ErrorText(error));
+}
+
+std::u16string FileReasonLine(std::u16string_view path, std::u16string_view reason) {
+  return u"「" + std::u16string(path) + u"」: " + std::u16string(reason);
 }
 
 void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count) {

@@ -31,6 +31,25 @@ WinError RegDeleteValue(HKEY key, const std::u16string& name);
 // Deletes a key that has no subkeys; fails when it is absent or still has subkeys.
 WinError RegDeleteKey(const std::u16string& path);
 
+// An open key that closes itself. Close() says what closing gave: closing a changed key writes
+// the file, so that is where a full disk shows.
+struct RegKeyHolder {
+  HKEY key = nullptr;
+  RegKeyHolder() = default;
+  RegKeyHolder(RegKeyHolder&& other) noexcept : key(other.key) { other.key = nullptr; }
+  RegKeyHolder(const RegKeyHolder&) = delete;
+  RegKeyHolder& operator=(const RegKeyHolder&) = delete;
+  RegKeyHolder& operator=(RegKeyHolder&&) = delete;
+  ~RegKeyHolder() {
+    if (key != nullptr) RegCloseKey(key);
+  }
+  WinError Close() {
+    const WinError result = key != nullptr ? RegCloseKey(key) : ERROR_SUCCESS;
+    key = nullptr;
+    return result;
+  }
+};
+
 // Where the file lives: $ZELBCE_HOME/registry.reg, else $XDG_CONFIG_HOME/zelbce/registry.reg,
 // else ~/.config/zelbce/registry.reg.
 std::string RegistryFilePath();

@@ -2,11 +2,13 @@
 #include <string>
 
 #include "diag/messages.h"
+#include "keys/key_bindings.h"
 #include "platform/instance_lock.h"
 #include "platform/registry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
+#include "shell/binding_key_names.h"
 #include "shell/log_list.h"
 #include "shell/main_window.h"
 #include "shell/progress_window.h"
@@ -62,6 +64,8 @@ int StartProgram() {
     WriteStartupNote("zelbce: the lists of the base log could not be created.");
     return kExitNoLists;
   }
+  // Without a table the dialogs work, only without their Ctrl and Alt keys; the message said why.
+  (void)LoadKeyBindings(BindingKeyNaming());
   return -1;
 }
 
@@ -76,6 +80,7 @@ void EndProgram() {
   s.AddLog = nullptr;
   CloseLogFile(s.BaseLog);
   s.BaseLog = nullptr;
+  FreeKeyBindings();
   ReleaseInstanceLock();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "diag/messages.h"
+#include "diag/settings_file_messages.h"
 #include "entry/default_values.h"
 #include "platform/memory.h"
 #include "platform/files.h"
@@ -39,19 +40,6 @@ void SetQthDefaults(Settings& s) {
   for (int i = 0; i < kQthColumnCount; ++i) s.QTHiw[i] = DefaultQthWidth(i);
 }
 
-// An open key that closes itself.
-struct KeyHolder {
-  HKEY key = nullptr;
-  ~KeyHolder() {
-    if (key != nullptr) RegCloseKey(key);
-  }
-  WinError Close() {
-    const WinError result = key != nullptr ? RegCloseKey(key) : ERROR_SUCCESS;
-    key = nullptr;
-    return result;
-  }
-};
-
 bool ReadDword(HKEY key, const std::u16string& name, uint32_t* value) {
   return RegQueryDword(key, name, value) == ERROR_SUCCESS;
 }
@@ -82,18 +70,6 @@ bool ReadName(HKEY key, const std::u16string& name, std::u16string* out) {
   const size_t nul = out->find(u'\0');
   if (nul != std::u16string::npos) out->resize(nul);
   return true;
-}
-
-void ReportRegistryProblem() {
-  const RegistryProblem problem = LastRegistryProblem();
-  const std::u16string where = PathFromUtf8(problem.file) + u": " + PathFromUtf8(problem.text);
-  const MessageArg args[] = {MessageArg{int64_t{problem.line}}, MessageArg{std::u16string_view(where)}};
-  ReportMessageArgs(MSG_SYNTAX, SEVERITY_ERROR, args, 2, PathFromUtf8(problem.reason));
-}
-
-// The settings file could not be made or written: where, and why.
-std::u16string SettingsFileLine(WinError error) {
-  return FileFailureLine(PathFromUtf8(RegistryFilePath()), error);
 }
 
 // The name is kept whatever happens, so that the setting survives a file that is missing or
@@ -141,22 +117,21 @@ class ValueWriter {
   HKEY key_;
 };
 
-bool OpenForSaving(KeyHolder* holder) {
+bool OpenForSaving(RegKeyHolder* holder) {
   const WinError created = RegCreateKey(kSettingsKey, &holder->key);
   if (created != ERROR_SUCCESS) {
     holder->key = nullptr;
-    if (LastRegistryProblem().line > 0) ReportRegistryProblem();
-    else ReportMessageArgs(MSG_REGISTRY_CREATE, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(created));
+    ReportRegistryCreateFailure(created);
     return false;
   }
   return true;
 }
 
 // Closing writes the registry file: what fails there is the file, not a value.
-int FinishSave(KeyHolder* holder) {
+int FinishSave(RegKeyHolder* holder) {
   const WinError closed = holder->Close();
   if (closed != ERROR_SUCCESS) {
-    ReportMessageArgs(MSG_WRITE_FAILED, SEVERITY_ERROR, nullptr, 0, SettingsFileLine(closed));
+    ReportSettingsWriteFailure(closed);
     return -1;
   }
   return 0;
@@ -205,12 +180,12 @@ int LoadSettings() {
   Settings& s = *g_settings;
   s.DeletedMark = '*';
 
-  KeyHolder holder;
+  RegKeyHolder holder;
   const WinError opened = RegOpenKey(kSettingsKey, &holder.key);
   if (opened == ERROR_BADDB) {
     // A file the user can fix: never treat it as a first start, which would write over it.
     holder.key = nullptr;
-    ReportRegistryProblem();
+    ReportSettingsFileProblem();
     return -1;
   }
   if (opened != ERROR_SUCCESS && opened != ERROR_FILE_NOT_FOUND && opened != ERROR_PATH_NOT_FOUND) {
@@ -299,7 +274,7 @@ int LoadSettings() {
 
 int SaveSettings() {
   Settings& s = GetSettings();
-  KeyHolder holder;
+  RegKeyHolder holder;
   if (!OpenForSaving(&holder)) return -1;
   ValueWriter write(holder.key);
   s.Version = kSettingsVersion;
@@ -317,7 +292,7 @@ int SaveSettings() {
 
 int SaveLayout() {
   Settings& s = GetSettings();
-  KeyHolder holder;
+  RegKeyHolder holder;
   if (!OpenForSaving(&holder)) return -1;
   ValueWriter write(holder.key);
   for (int column = 0; column < COLUMN_COUNT; ++column) {

@@ -32,6 +32,12 @@ TEST(EndToEnd, WithoutARegistryKeyTheWindowHasNoListAndTheKeyIsWritten) {
   const std::string registry = test::ReadBytes(home.File("registry.reg"));
   EXPECT_NE(registry.find("[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE]"), std::string::npos) << registry;
   EXPECT_NE(registry.find("\"WinFlag\"=dword:"), std::string::npos) << registry;
+  // The key bindings too, rows 1 to 31.
+  EXPECT_NE(registry.find("[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE\\LogFunc\\00000001]\n"
+                          "\"Code\"=dword:80000001\n\"Key\"=\"Ctrl+F\"\n"),
+            std::string::npos) << registry;
+  EXPECT_NE(registry.find("\\LogFunc\\0000001F]\n\"Code\"=dword:8000000b\n\"Key\"=\"Ctrl+A\"\n"), std::string::npos);
+  EXPECT_EQ(registry.find("\\LogFunc\\00000020]"), std::string::npos);
   session->Keys("M-x");
   int status = -1;
   ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();

@@ -9,7 +9,7 @@ namespace zelb::test {
 
 // Resets run in this order, upper layers first: the program's windows go while the window
 // system still stands, the logs they show close before the storage options change.
-enum class ResetLayer { Shell, Entry, WindowSystem, Storage };
+enum class ResetLayer { Shell, Entry, Keys, WindowSystem, Storage };
 
 // Adds `reset` to what the listener runs; true, so that a namespace-scope constant can register.
 bool ResetBetweenTests(ResetLayer layer, void (*reset)());
