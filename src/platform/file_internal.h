@@ -11,6 +11,9 @@ namespace zelb {
 
 struct PlatformFile {
   int fd = -1;
+  // The file pointer is kept here, not in the descriptor: every read and write is then one
+  // positioned call, never a seek before it.
+  uint64_t position = 0;
   uint32_t access = 0;
   uint32_t share = 0;
   dev_t device = 0;

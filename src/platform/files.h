@@ -29,11 +29,17 @@ struct PlatformFile;  // opaque; one per open handle
 // "BACKUP.TXT"); with two or more such entries the name is missing.
 PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t share,
                        FileDisposition disposition);
-// Reads up to n bytes; *done is 0 at the end of the file (a success). False on failure.
+// Reads up to n bytes at the file pointer and moves it past them; *done is 0 at the end of the
+// file (a success). False on failure.
 bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done);
-// Writes n bytes; false on failure, *done then tells how many bytes did reach the file.
+// Writes n bytes at the file pointer; false on failure, *done then tells how many bytes did
+// reach the file (the pointer moves past them).
 bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done);
-// Moves the file pointer; positions beyond the end are allowed. *position may be null.
+// The same at a byte offset, the file pointer left where it is. Each is one system call.
+bool FileReadAt(PlatformFile* file, uint64_t offset, void* buffer, uint32_t n, uint32_t* done);
+bool FileWriteAt(PlatformFile* file, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done);
+// Moves the file pointer; positions beyond the end are allowed. *position may be null. The
+// pointer belongs to the handle: moving it is no system call (but for SeekOrigin::End).
 bool FileSeek(PlatformFile* file, int64_t offset, SeekOrigin origin, uint64_t* position);
 // Cuts or extends the file at the current file pointer.
 bool FileSetEnd(PlatformFile* file);
@@ -42,6 +48,7 @@ bool FileSize(PlatformFile* file, uint64_t* size);
 bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime);
 bool FileFlush(PlatformFile* file);
 void FileClose(PlatformFile* file);
+
 // The name the file was opened by: the caller's, or the one entry that differs from it only
 // in ASCII case.
 std::u16string FileOpenedName(const PlatformFile* file);
