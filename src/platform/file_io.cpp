@@ -62,14 +62,18 @@ void AdvanceLastWriteTime(int fd, uint64_t before) {
   ::futimens(fd, times);
 }
 
-// Up to n bytes at `offset`, until n or the end of the file. *total counts what was read, on
-// failure too.
+// Up to n bytes at `offset`: from the mapping when it holds them all, else from the descriptor
+// until n or the end of the file. *total counts what was read, on failure too.
 bool ReadSpan(PlatformFile* file, uint64_t offset, void* buffer, uint32_t n, uint32_t* total) {
   *total = 0;
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::Read, file)) return false;
   if (!(file->access & ACCESS_READ)) return Fail(ERROR_ACCESS_DENIED);
   auto* out = static_cast<unsigned char*>(buffer);
+  if (ReadFromView(file, offset, out, n)) {
+    *total = n;
+    return true;
+  }
   while (*total < n) {
     const ssize_t r = ::pread(file->fd, out + *total, n - *total, static_cast<off_t>(offset + *total));
     if (r < 0) {
@@ -97,7 +101,10 @@ bool WriteSpan(PlatformFile* file, uint64_t offset, const void* buffer, uint32_t
   int err = 0;
   const uint32_t toWrite = faulted ? std::min(allowed, n) : n;
   *written = WriteFully(file->fd, offset, static_cast<const unsigned char*>(buffer), toWrite, &err);
-  if (*written > 0) AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
+  if (*written > 0) {
+    AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
+    NoteWrittenUpTo(file, offset + *written);
+  }
   if (err != 0) return Fail(WinErrorFromErrno(err));
   if (faulted) return Fail(injected);
   return true;
@@ -144,6 +151,7 @@ bool FileSeek(PlatformFile* file, int64_t offset, SeekOrigin origin, uint64_t* p
   } else if (origin == SeekOrigin::End) {
     struct stat st {};
     if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
+    NoteFileSize(file, static_cast<uint64_t>(st.st_size));
     base = st.st_size;
   }
   // Checked here so that the pointer stays where it was, as Windows leaves it.
@@ -161,6 +169,7 @@ bool FileSetEnd(PlatformFile* file) {
   if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
     return Fail(WinErrorFromErrno(errno));
   }
+  NoteFileSize(file, file->position);
   return true;
 }
 
@@ -170,6 +179,7 @@ bool FileSize(PlatformFile* file, uint64_t* size) {
   struct stat st {};
   if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
   *size = static_cast<uint64_t>(st.st_size);
+  NoteFileSize(file, *size);
   return true;
 }
 
@@ -179,6 +189,7 @@ bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime) {
   struct stat st {};
   if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
   *fileTime = FileTimeFromTimespec(st.st_mtim);
+  NoteFileSize(file, static_cast<uint64_t>(st.st_size));
   return true;
 }
 
