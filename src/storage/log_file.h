@@ -17,7 +17,7 @@ struct LogFile {
   PlatformFile* file = nullptr;
   std::u16string path;           // empty exactly while the log is not open
   uint32_t recordCount = 0;      // whole records in the file
-  uint32_t rowPosition = 0;      // the row at whose start the file pointer stands
+  uint32_t rowPosition = 0;      // the row ReadNextRecord and ReadRecords read next
   int32_t progressPercent = 0;   // last percentage a progress window showed for this log
   uint32_t searchCursor = 0;     // next row for SearchByCall
   IndexState* index = nullptr;
@@ -49,7 +49,7 @@ int RewriteRecord(LogFile* log, QsoRecord* record);
 int GetRecord(LogFile* log, uint32_t row, QsoRecord* record);
 int ReadNextRecord(LogFile* log, QsoRecord* record);
 int ReadRecords(LogFile* log, void* buffer, uint32_t count);
-int SeekRow(LogFile* log, uint32_t row);
+int SeekRow(LogFile* log, uint32_t row);  // sets the row position; reads never need a seek
 int MarkRecord(LogFile* log, uint32_t row, char mark);
 // Removes a row for good: the rest of the log is written to a new file beside it, which then
 // takes the log's name, so a crash leaves either the old log or the new one, whole.
