@@ -167,14 +167,16 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
     ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, ERROR_FILE_TOO_LARGE, path, ERROR_FILE_TOO_LARGE);
     return nullptr;
   }
-  // Records are read from memory from now on. A file system that cannot map files leaves the
-  // reads to the file, which works as well, only slower: nothing to tell the user.
-  FileMapForReads(file);
   LogShapeReport shape;
   if (CheckLogShape(file, path, size, &shape) != 0 || !ReportLogShape(path, shape)) {
     FileClose(file);
     return nullptr;
   }
+  // Records are read from memory from now on; the check above read the whole file through the
+  // descriptor, so that only the pages the reads ask for are mapped in. A file system that
+  // cannot map files leaves the reads to the file, which works as well, only slower: nothing to
+  // tell the user.
+  FileMapForReads(file);
   *records = static_cast<uint32_t>(size / kRecordBytes);
   return file;
 }
