@@ -17,7 +17,7 @@
 #include <unordered_set>
 
 #include "platform/message_box.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 #include "programs/demo_log.h"
 
 namespace zelb::bench {

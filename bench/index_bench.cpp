@@ -322,16 +322,17 @@ void IndexBuild(benchmark::State& state, uint32_t records, IndexConfig config, s
       PathOf("build_" + (skew.empty() ? "" : skew + "_") + std::to_string(records) + "_default.ZBI");
   IndexCounters counters{};
   double cpuSeconds = 0;
-  // A progress window as the program has one: the longest the build leaves it without news.
+  // Someone following the progress, as the program's window does: the longest the build
+  // leaves it without news.
   std::chrono::steady_clock::time_point lastNews;
   double longestSilence = 0;
-  SetProgressCallback([&](const ProgressInfo& info) {
+  SetProgressCallback([&](const ProgressReport& report) {
     const auto now = std::chrono::steady_clock::now();
-    if (info.event != ProgressEvent::Open) {
+    if (report.stage != ProgressStage::Start) {
       longestSilence = std::max(longestSilence, std::chrono::duration<double>(now - lastNews).count());
     }
     lastNews = now;
-    return 0;
+    return ProgressAnswer::GoOn;
   });
   for (auto _ : state) {
     ApplyConfig(config);

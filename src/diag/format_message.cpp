@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diag/messages.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
@@ -134,7 +135,7 @@ std::u16string FormatMessageText(std::u16string_view format, const MessageArg* a
   }
   if (out.size() > limit) out.resize(limit);
   // Never leave half a surrogate pair at the cut.
-  if (!out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();
+  if (!out.empty() && IsHighSurrogate(out.back())) out.pop_back();
   return out;
 }
 

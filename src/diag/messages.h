@@ -1,4 +1,7 @@
 // Numbered messages: every failure or notice the user sees goes through ReportMessage.
+//
+// Reporting cannot fail toward its caller: a report returns nothing, and the layer that
+// detected the failure reports it once, then returns its own failure value.
 #pragma once
 #include <cstdint>
 #include <string>

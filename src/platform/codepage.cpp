@@ -23,6 +23,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/unicode.h"
+
 namespace zelb {
 namespace {
 
@@ -137,7 +139,7 @@ void BuildEncodeTable(Tables& t) {
   Converter encoder("CP932", "UTF-16LE");
   if (!encoder.valid()) return;
   for (uint32_t u = 1; u < 0x10000; ++u) {
-    if (t.encode[u] != kNoCode || (u >= 0xD800 && u <= 0xDFFF)) continue;
+    if (t.encode[u] != kNoCode || IsSurrogate(u)) continue;
     const unsigned char in[2] = {static_cast<unsigned char>(u & 0xFF),
                                  static_cast<unsigned char>(u >> 8)};
     unsigned char out[8];
@@ -160,9 +162,6 @@ const Tables& GetTables() {
   }();
   return *tables;
 }
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
@@ -201,7 +200,7 @@ int WideToMultiByte932(const char16_t* in, size_t length, char* out, size_t capa
   for (size_t i = 0; i < length; ++i) {
     const char16_t unit = in[i];
     uint16_t code = t.encode[unit];
-    if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+    if (IsSurrogate(unit)) {
       // A character outside the table's plane is one character, so one '?'.
       if (IsHighSurrogate(unit) && i + 1 < length && IsLowSurrogate(in[i + 1])) ++i;
       code = u'?';

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_internal.h"
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {

@@ -1,6 +1,10 @@
 // Files with the open, share and positioning model of the handheld's file API, over POSIX.
 // Every failure leaves a Windows-numbered code behind (GetLastError). Paths are UTF-16 and
 // name ordinary Linux paths.
+//
+// The platform's convention: a call returns true, a handle or ERROR_SUCCESS when it did its
+// work, and false, null or the error otherwise, with the Windows-numbered reason left in
+// GetLastError; the platform never shows a message, so the caller tells the user, once.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/utf8.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {

@@ -12,9 +12,10 @@ inline constexpr uint32_t ADDLOG_OPEN = 2;
 inline constexpr uint32_t ADDLOG_OPEN_OR_CREATE = 4;
 inline constexpr uint32_t ADDLOG_SELECT_OPEN = 8;  // not supported: message 9800
 
+// A menu command: a failure is told and ends there.
 int AddLogFileCommand(HWND owner, uint32_t mode);
 void CloseAddLog();
-int CreateEmptyFile(const std::u16string& name);
+[[nodiscard]] int CreateEmptyFile(const std::u16string& name);
 int FileExists(const std::u16string& name);
 
 }  // namespace zelb

@@ -24,7 +24,7 @@ void RunSearch(HWND dialog, uint32_t mode) {
   GetDlgItemTextLimited(dialog, IDC_SEARCH_CALL, typed, kCallChars + 1);
   if (s.WinFlag & WF_TO_HALFWIDTH) ToHalfWidth(typed);
   char key[kCallChars + 1] = {};
-  NarrowCallSign(typed, key, sizeof key);  // a refused character leaves the accepted part
+  (void)NarrowCallSign(typed, key, sizeof key);  // a refused character leaves the accepted part
   const bool keep = (s.TmpFlag & TF_SEARCH_CONTINUE) != 0;
   const int found = SearchCallHistory(nullptr, mode, key);
   if (found != 0) {

@@ -47,7 +47,7 @@ void OpenSelectedRecord(HWND owner, LogList* list) {
   const int item = SelectedItem(list);
   if (item < 0) return;
   QsoRecord record;
-  if (list->id == LIST_HISTORY) {
+  if (list->kind == LogListKind::History) {
     ListViewItem data;
     data.mask = LVIF_PARAM;
     data.item = item;
@@ -62,8 +62,8 @@ void OpenSelectedRecord(HWND owner, LogList* list) {
 
 void DeleteSelectedRecord(LogList* list) {
   if (list == nullptr) return;
-  const bool allowed =
-      list->id == LIST_ADD || (list->id == LIST_BASE && (GetSettings().WinFlag & WF_BASE_LOG_UPDATE));
+  const bool allowed = list->kind == LogListKind::Add ||
+                       (list->kind == LogListKind::Base && (GetSettings().WinFlag & WF_BASE_LOG_UPDATE));
   if (!allowed) {
     ReportMessage(MSG_HISTORY_NOT_DELETABLE, SEVERITY_ERROR);
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "diag/messages.h"
@@ -16,6 +17,16 @@ namespace {
 std::vector<LogList*> g_lists;
 HWND g_shownWindow = nullptr;
 bool g_syncingWidths = false;
+
+// What each list id names; any other id names no list.
+std::optional<LogListKind> KindOfId(uint32_t id) {
+  switch (id) {
+    case LIST_BASE: return LogListKind::Base;
+    case LIST_ADD: return LogListKind::Add;
+    case LIST_HISTORY: return LogListKind::History;
+    default: return std::nullopt;
+  }
+}
 
 void MoveToFront(LogList* list) {
   auto at = std::find(g_lists.begin(), g_lists.end(), list);
@@ -38,7 +49,7 @@ int ListColumnCount() {
 }
 
 void SetItemCountFromLog(LogList* list) {
-  if ((list->id & LV_OWNER_DATA) && list->log != nullptr) {
+  if (IsOwnerData(*list) && list->log != nullptr) {
     SendMessage(list->window, LVM_SETITEMCOUNT, list->log->recordCount, 0);
   }
 }
@@ -109,6 +120,8 @@ std::u16string CellText(const QsoRecord& record, int column, int shownNumber) {
   return text;
 }
 
+bool IsOwnerData(const LogList& list) { return list.kind != LogListKind::History; }
+
 uint32_t RowOfItem(const LogList& list, int item) {
   const auto index = static_cast<uint32_t>(item < 0 ? 0 : item);
   if ((GetSettings().WinFlag & WF_DESCENDING) && list.log != nullptr && index < list.log->recordCount) {
@@ -118,18 +131,21 @@ uint32_t RowOfItem(const LogList& list, int item) {
 }
 
 int CreateLogList(HWND parent, uint32_t id, LogFile* log) {
+  const std::optional<LogListKind> kind = KindOfId(id);
+  if (!kind) return -1;
   LogList* list = NewRecord<LogList>();
   if (list == nullptr) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(LogList));
     return -1;
   }
   list->id = id;
+  list->kind = *kind;
   list->log = log;
   const Rect place = ListPlace();
   CreateParams params;
   params.className = WC_LISTVIEW;
   params.text = u"Log";
-  params.style = (id & LV_OWNER_DATA)
+  params.style = IsOwnerData(*list)
                      ? WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_OWNERDATA | LVS_SINGLESEL | LVS_REPORT
                      : WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SHOWSELALWAYS | LVS_SINGLESEL | LVS_REPORT;
   params.x = place.left;
@@ -225,7 +241,6 @@ void InsertLogColumns(HWND window) {
 
 void RebuildAllColumns() {
   for (LogList* list : g_lists) {
-    if (!(list->id & LV_LOG_COLUMNS)) continue;
     InsertLogColumns(list->window);
     list->cachedRow = -1;
     SetItemCountFromLog(list);
@@ -247,7 +262,7 @@ void SyncColumnWidths() {
   for (int i = 0; i < columns; ++i) {
     const LRESULT width = SendMessage(g_shownWindow, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0);
     for (LogList* list : g_lists) {
-      if (list->window != g_shownWindow && (list->id & LV_LOG_COLUMNS)) {
+      if (list->window != g_shownWindow) {
         SendMessage(list->window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), width);
       }
     }
@@ -258,7 +273,7 @@ void SyncColumnWidths() {
 void PlaceLogLists() {
   const Rect place = ListPlace();
   for (LogList* list : g_lists) {
-    if (list->id & LV_LOG_COLUMNS) MoveWindow(list->window, place.left, place.top, place.Width(), place.Height());
+    MoveWindow(list->window, place.left, place.top, place.Width(), place.Height());
   }
 }
 
@@ -266,7 +281,7 @@ void RefreshLogList(LogList* list) {
   if (list == nullptr) return;
   list->cachedRow = -1;
   list->readFailed = false;
-  if ((list->id & LV_OWNER_DATA) && list->log != nullptr) RecountRecords(list->log);
+  if (IsOwnerData(*list) && list->log != nullptr) RecountRecords(list->log);
   SetItemCountFromLog(list);
 }
 
@@ -278,7 +293,7 @@ void ClearLogList(uint32_t id) {
 
 void ForgetHistoryRowsOf(const LogFile* log) {
   for (LogList* list : g_lists) {
-    if ((list->id & LV_HISTORY) && list->log == log) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
+    if (list->kind == LogListKind::History && list->log == log) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
   }
 }
 

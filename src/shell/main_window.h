@@ -1,4 +1,7 @@
 // The one top-level window, its commands and the program's start and end.
+//
+// The shell's convention: 0 when a step did its work, -1 when it did not, after the message
+// that says why (its own or the layer's below); a command that fails ends with its message.
 #pragma once
 #include "platform/ui/window.h"
 
@@ -20,10 +23,10 @@ inline constexpr int kExitNoLists = 5;         // the base log's lists could not
 HWND MainWindow();
 void PlaceMainWindow();
 // Start-up in its order, the message loop, and the exit: returns the program's exit code.
-int RunProgram();
+[[nodiscard]] int RunProgram();
 // Start-up alone: -1 when the program is ready for its message loop, else the exit status
 // (one of kExit...), with a note on standard error saying why.
-int StartProgram();
+[[nodiscard]] int StartProgram();
 // What follows the loop: the main window's end (exit sequence) and the instance lock.
 void EndProgram();
 // One turn of the main loop's routing for a message (dialogs, search dialog, accelerators,

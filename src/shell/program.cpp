@@ -7,9 +7,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
-#include "shell/index_dialogs.h"
 #include "shell/log_list.h"
 #include "shell/main_window.h"
+#include "shell/progress_window.h"
 #include "shell/settings.h"
 #include "storage/index_file.h"
 

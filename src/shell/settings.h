@@ -127,8 +127,9 @@ Settings& GetSettings();
 // Drops the record (closing nothing) so that tests start from a fresh one.
 void ResetSettingsForTests();
 
-int LoadSettings();
-int SaveSettings();
+[[nodiscard]] int LoadSettings();
+[[nodiscard]] int SaveSettings();
+// The exit writes the layout last: a failure is told and ends there.
 int SaveLayout();
 
 // Copies the options the storage layer works with (row cache, index buffers, write caching,

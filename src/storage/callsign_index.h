@@ -34,17 +34,17 @@ struct IndexKey {
 
 // Record level. A failure (reported) drops the unwritten buffers and closes and empties the
 // index, so that the log goes on unindexed until the index is rebuilt. Callers flush after.
-int InsertCallSign(LogFile* log, const QsoRecord* record);
-int RemoveCallSign(LogFile* log, const QsoRecord* record);
+[[nodiscard]] int InsertCallSign(LogFile* log, const QsoRecord* record);
+[[nodiscard]] int RemoveCallSign(LogFile* log, const QsoRecord* record);
 
 // Searches: a RowList the caller frees, or null for no answer (nothing found or a failure).
-RowList* FindCallSign(LogFile* log, const char* text);
-RowList* FindKey(LogFile* log, const IndexKey* key);
-RowList* SearchCallSigns(int mode, LogFile* log, const char* text);
+[[nodiscard]] RowList* FindCallSign(LogFile* log, const char* text);
+[[nodiscard]] RowList* FindKey(LogFile* log, const IndexKey* key);
+[[nodiscard]] RowList* SearchCallSigns(int mode, LogFile* log, const char* text);
 
 // Key level, on any of the trees (0 or -1; insert sets key->result).
-int InsertKey(LogFile* log, IndexKey* key);
-int DeleteKey(LogFile* log, const IndexKey* key);
+[[nodiscard]] int InsertKey(LogFile* log, IndexKey* key);
+[[nodiscard]] int DeleteKey(LogFile* log, const IndexKey* key);
 
 // The key of a record's CALL (trailing spaces cut; numeric when it packs); `text` has 8 bytes
 // and receives the cut call.
@@ -53,6 +53,6 @@ void MakeRecordKey(const QsoRecord* record, IndexKey* key, char* text);
 // The patterns and masks a partial search compares the packed keys with; returns how many
 // (at most kMaxSearchPatterns), 0 when the text does not pack.
 inline constexpr int kMaxSearchPatterns = 6;
-int BuildSearchPatterns(int mode, const char* text, uint32_t* patterns, uint32_t* masks);
+[[nodiscard]] int BuildSearchPatterns(int mode, const char* text, uint32_t* patterns, uint32_t* masks);
 
 }  // namespace zelb

@@ -19,7 +19,6 @@
 namespace zelb {
 namespace {
 
-constexpr int32_t kBuildDialogId = 137;
 constexpr uint32_t kHeaderVersion = 4;
 // The build's pool: about one buffer per 128 records (an index of this log has fewer pages
 // than that, so the build writes each page once), within 256 MiB, the index of some 30,000,000
@@ -285,8 +284,7 @@ int BuildIndex(LogFile* log) {
     AbandonIndex(log);
     return -1;
   }
-  log->progressPercent = 0;
-  if (OpenProgress(kBuildDialogId, u"Create Index", u"Execute ...") != 0) {
+  if (StartProgress(ProgressTask::BuildCallSignIndex, log->recordCount) != 0) {
     AbandonIndex(log);
     return -1;
   }
@@ -303,12 +301,12 @@ int BuildIndex(LogFile* log) {
   QsoRecord record;
   for (uint32_t row = 0; result == 0 && row < log->recordCount;) {
     const uint32_t count = std::min(kBuildBlockRecords, log->recordCount - row);
-    // The progress window's repaint may have read other rows of this log in between.
+    // Whoever follows the progress (a window's repaint) may have read other rows of this log.
     if (log->rowPosition != row) result = SeekRow(log, row);
     if (result == 0) result = ReadRecords(log, block.data(), count);
     for (uint32_t i = 0; result == 0 && i < count; ++i, ++row) {
       const char* bytes = block.data() + static_cast<size_t>(i) * kRecordBytes;
-      if (UpdateProgress(log, row + 1) != 0) {
+      if (AdvanceProgress(ProgressTask::BuildCallSignIndex, row + 1, log->recordCount) != 0) {
         state->buildCancelled = true;
         result = -1;
         break;
@@ -322,7 +320,7 @@ int BuildIndex(LogFile* log) {
       result = InsertCallSign(log, &record);
     }
   }
-  CloseProgress();
+  FinishProgress(ProgressTask::BuildCallSignIndex);
   state->building = false;
   if (result != 0) {
     AbandonIndex(log);  // InsertCallSign may have done so already

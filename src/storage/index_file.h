@@ -134,7 +134,7 @@ int OpenIndex(LogFile* log, int mode);
 int CloseIndex(LogFile* log);
 // Closes the index and frees its state; CloseLogFile calls it.
 void FreeIndexState(LogFile* log);
-// -1 also when the user cancelled the build in its progress window: the index is then
+// -1 also when the user cancelled the build (storage/progress.h): the index is then
 // abandoned as after a failure, but without a message; IndexBuildCancelled tells the two apart.
 int BuildIndex(LogFile* log);
 // The last OpenIndex or BuildIndex of the log failed because the user cancelled the build.

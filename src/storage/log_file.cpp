@@ -23,7 +23,6 @@ namespace {
 
 constexpr uint32_t kShiftBlockRecords = 4096;    // about 800 KB a write
 constexpr uint32_t kShiftProgressRows = 50000;   // shorter logs shift in well under a second
-constexpr int32_t kShiftDialogId = 137;
 
 bool IsOpen(const LogFile* log) { return log != nullptr && !log->path.empty(); }
 
@@ -239,11 +238,11 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
   return 0;
 }
 
-// Copies every row of the log but `skip` into `to`, in blocks, with the progress window on
-// long logs. The rows are copied as they are, change marks and all.
+// Copies every row of the log but `skip` into `to`, in blocks, reporting progress on long
+// logs. The rows are copied as they are, change marks and all.
 int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
   const uint32_t count = log->recordCount;
-  // The block comes first: the progress window, once open, must be closed on every path.
+  // The block comes first: a progress report, once started, must be finished on every path.
   std::vector<char> block;
   const size_t blockBytes = static_cast<size_t>(std::min(count, kShiftBlockRecords)) * kRecordBytes;
   if (!ResizeBuffer(&block, blockBytes)) {
@@ -251,10 +250,7 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
     return -1;
   }
   const bool showsProgress = count >= kShiftProgressRows;
-  if (showsProgress) {
-    log->progressPercent = 0;
-    if (OpenProgress(kShiftDialogId, u"DATAの削除", u"Execute ...") != 0) return -1;
-  }
+  if (showsProgress && StartProgress(ProgressTask::DeleteRecord, count) != 0) return -1;
   int result = 0;
   for (uint32_t row = 0; result == 0 && row < count;) {
     const uint32_t n = std::min(kShiftBlockRecords, count - row);
@@ -273,10 +269,10 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
       }
     }
     row += n;
-    // Esc in the window stops the shift: the new file goes, the log stays as it was.
-    if (showsProgress && result == 0 && UpdateProgress(log, row) != 0) result = -1;
+    // A cancel stops the shift: the new file goes, the log stays as it was.
+    if (showsProgress && result == 0 && AdvanceProgress(ProgressTask::DeleteRecord, row, count) != 0) result = -1;
   }
-  if (showsProgress) CloseProgress();
+  if (showsProgress) FinishProgress(ProgressTask::DeleteRecord);
   if (result == 0) result = CopyTrailingBytes(log, to);
   return result;
 }

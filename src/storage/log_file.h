@@ -1,5 +1,10 @@
 // An open Turbo HAMLOG backup text used in place as a log: records addressed by row x 202,
 // appended, read, rewritten, marked, physically deleted and searched by call sign.
+//
+// The storage layer's convention: an operation returns 0 (or its object) when it did its work
+// and -1 (or null) when it did not, after reporting the cause once through ReportMessage;
+// REQUIRES of the caller: pass the -1 on without a second message. The files are then as the
+// last operation that succeeded left them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,7 +23,6 @@ struct LogFile {
   std::u16string path;           // empty exactly while the log is not open
   uint32_t recordCount = 0;      // whole records in the file
   uint32_t rowPosition = 0;      // the row ReadNextRecord and ReadRecords read next
-  int32_t progressPercent = 0;   // last percentage a progress window showed for this log
   uint32_t searchCursor = 0;     // next row for SearchByCall
   IndexState* index = nullptr;
   RowCacheTable* rowCache = nullptr;
@@ -42,18 +46,19 @@ inline constexpr uint32_t kStorageRetryMs = 50;
 // All operations return 0 or -1; a failure has been reported through ReportMessage.
 // The file must exist and be whole 202-byte lines (a line of another length, or a file that is
 // no backup text, is refused with message 11 or 10); null on failure.
-LogFile* OpenLogFile(const std::u16string& path);
+[[nodiscard]] LogFile* OpenLogFile(const std::u16string& path);
 int CloseLogFile(LogFile* log);                    // also frees the LogFile
-int AppendRecord(LogFile* log, QsoRecord* record);
-int RewriteRecord(LogFile* log, QsoRecord* record);
-int GetRecord(LogFile* log, uint32_t row, QsoRecord* record);
-int ReadNextRecord(LogFile* log, QsoRecord* record);
-int ReadRecords(LogFile* log, void* buffer, uint32_t count);
-int SeekRow(LogFile* log, uint32_t row);  // sets the row position; reads never need a seek
-int MarkRecord(LogFile* log, uint32_t row, char mark);
+[[nodiscard]] int AppendRecord(LogFile* log, QsoRecord* record);
+[[nodiscard]] int RewriteRecord(LogFile* log, QsoRecord* record);
+[[nodiscard]] int GetRecord(LogFile* log, uint32_t row, QsoRecord* record);
+[[nodiscard]] int ReadNextRecord(LogFile* log, QsoRecord* record);
+[[nodiscard]] int ReadRecords(LogFile* log, void* buffer, uint32_t count);
+// Sets the row position the next ReadNextRecord or ReadRecords reads at; no seek is made.
+[[nodiscard]] int SeekRow(LogFile* log, uint32_t row);
+[[nodiscard]] int MarkRecord(LogFile* log, uint32_t row, char mark);
 // Removes a row for good: the rest of the log is written to a new file beside it, which then
 // takes the log's name, so a crash leaves either the old log or the new one, whole.
-int DeleteRecord(LogFile* log, uint32_t row);
+[[nodiscard]] int DeleteRecord(LogFile* log, uint32_t row);
 // Another program (a copy, an editor, a truncate) may have shortened or lengthened the log
 // since it was opened: takes the number of whole records the file holds now, so that a list
 // that stopped on a failed read starts again on rows that exist.
@@ -63,8 +68,8 @@ std::u16string ShiftFilePath(const std::u16string& logPath);
 // Before a write: 0 when the log may be written. -1 after a message when it is out of shape,
 // or when its name now names another file (the log is then opened anew from that name, and
 // its index checked against it as at start, so that the caller's rows no longer count).
-int CheckLogWritable(LogFile* log);
+[[nodiscard]] int CheckLogWritable(LogFile* log);
 // 0 with the record when one matched; -1 when none did or a read failed.
-int SearchByCall(uint32_t mode, const char* key, LogFile* log, QsoRecord* record);
+[[nodiscard]] int SearchByCall(uint32_t mode, const char* key, LogFile* log, QsoRecord* record);
 
 }  // namespace zelb

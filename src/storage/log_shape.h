@@ -31,7 +31,7 @@ inline bool RecordLineIsWhole(const char* bytes) { return bytes[kLineEndOffset] 
 
 // Reads the file (its file pointer is not used) and describes its shape: 0, or -1 after
 // message 4 when a read failed.
-int CheckLogShape(PlatformFile* file, const std::u16string& path, uint64_t size, LogShapeReport* report);
+[[nodiscard]] int CheckLogShape(PlatformFile* file, const std::u16string& path, uint64_t size, LogShapeReport* report);
 
 // Reports what the check found for the log at `path`: nothing for a whole log, message 13
 // (a warning) for trailing bytes, 11 or 10 for a log that must not be opened. True when the

@@ -27,7 +27,7 @@ struct RowCacheTable {
 };
 
 // Builds the cache of `capacity` records (at most 255 are used) and stores it in the log.
-// 0, or -1 with the log left without a cache.
+// 0, or -1 with the log left without a cache (which the log does without).
 int BuildRowCache(LogFile* log, int32_t capacity);
 void FreeRowCache(LogFile* log);
 // The slot holding the row, made the most recently used; 0 when the row is not cached.

@@ -22,9 +22,9 @@ struct RowListBuilder {
   RowList* tail = nullptr;
   bool failed = false;
 };
-int AddRow(RowListBuilder* builder, int32_t row);
+[[nodiscard]] int AddRow(RowListBuilder* builder, int32_t row);
 // The collected list (null when empty or failed; a failed one is freed).
-RowList* FinishRowList(RowListBuilder* builder);
+[[nodiscard]] RowList* FinishRowList(RowListBuilder* builder);
 void DropRowList(RowListBuilder* builder);
 
 }  // namespace zelb

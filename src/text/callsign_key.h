@@ -11,7 +11,7 @@ inline constexpr int KEY_NORMAL = 0;
 inline constexpr int KEY_TRUNCATE = 1;  // a six-character call of the "other" class keeps five
 
 // 0 and the key, or -1 when the text cannot be packed (the key is then not to be used).
-int MakeCallSignKey(const char* call, CallSignKey* key, int mode);
+[[nodiscard]] int MakeCallSignKey(const char* call, CallSignKey* key, int mode);
 // Message 9801 naming the call sign.
 void ReportCallSignFailure(const char* call);
 

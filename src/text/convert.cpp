@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
@@ -16,8 +17,6 @@ char16_t FoldToHalfWidth(char16_t c) {
   return c;
 }
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsPathSeparator(char16_t unit) { return unit == u'\\' || unit == u'/'; }
 
 // Where the new extension goes in `name`: after the dot of the last component's extension when

@@ -1,5 +1,9 @@
 // Moving text between the files' Shift-JIS bytes, the windows' UTF-16 and the record's
 // fixed-width space-padded fields. Plain functions, no state; all buffers are the caller's.
+//
+// The text layer's convention: results are values; an int result is 0 or -1 (text refused),
+// and no function reports a message unless its name says so (ReportCallSignFailure): the
+// caller decides whether a refusal is the user's to see.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +21,7 @@ void ToNarrow(const char16_t* source, char* destination);
 void ToHalfWidth(char16_t* text);
 // Copies a call sign made of digits and capital letters; at the first other character stops,
 // leaves the accepted part terminated and returns -1. `capacity` counts the terminator.
-int NarrowCallSign(const char16_t* call, char* destination, size_t capacity);
+[[nodiscard]] int NarrowCallSign(const char16_t* call, char* destination, size_t capacity);
 // Cuts trailing spaces (never the first byte) by writing a terminator into `text`, then widens.
 // An empty `text` leaves `destination` as it was.
 void TrimAndWiden(char* text, char16_t* destination);

@@ -4,7 +4,6 @@
 
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.h"
@@ -92,7 +91,10 @@ TEST(EndToEnd, CtrlLShowsEachListInTurnAndCtrlAShowsTheBaseLog) {
   for (int i = 0; i < 3; ++i) {
     session->Keys("C-l");
     std::string now;
-    for (int k = 0; k < 100 && ((now = ShownList(*session)) == previous || now == "?"); ++k) usleep(20000);
+    test::WaitUntil([&] {
+      now = ShownList(*session);
+      return now != previous && now != "?";
+    });
     EXPECT_NE(now, previous) << session->Screen();
     seen.insert(now);
     previous = now;
@@ -147,7 +149,8 @@ TEST(EndToEnd, AMessageBoxStaysOnTopWhenTheListIsClicked) {
   ASSERT_TRUE(session->WaitFor("ZELB1100-I")) << session->Screen();
   test::Click(*session, 3, 4);  // a row of the list, away from the box
   session->Keys("M-x");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The box must not go: watch it for a while.
+  EXPECT_FALSE(session->WaitForGone("ZELB1100-I", std::chrono::milliseconds(300))) << session->Screen();
   EXPECT_NE(session->Screen().find("ZELB1100-I"), std::string::npos) << session->Screen();
   int status = -1;
   EXPECT_FALSE(session->Ended(&status));
@@ -210,7 +213,7 @@ TEST(EndToEnd, AltPShowsTheIndexCountersAndClearResetsThem) {
   EXPECT_GE(CounterOf(screen, "HitPG   Buff"), 0) << screen;
   // Clear is the first button.
   session->Keys("Space");
-  for (int i = 0; i < 100 && CounterOf(session->Screen(), "ReqPG   Buff") != 0; ++i) usleep(20000);
+  test::WaitUntil([&] { return CounterOf(session->Screen(), "ReqPG   Buff") == 0; });
   screen = session->Screen();
   EXPECT_EQ(CounterOf(screen, "ReqPG   Buff"), 0) << screen;
   EXPECT_EQ(CounterOf(screen, "HitPG   Buff"), 0) << screen;
@@ -241,17 +244,20 @@ bool SeenDuringThePass(const std::set<std::string>& progress) {
 // Watches the progress window of an index build until it goes; the texts it showed.
 std::set<std::string> WatchProgress(test::TmuxSession& session) {
   std::set<std::string> progress;
+  std::string screen;
+  bool failed = false;  // a message came while the window was up
   // Generous: a sanitizer build on a busy machine is many times slower.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  for (std::string screen; (screen = session.Screen()).find("Create Index") != std::string::npos;) {
-    if (std::chrono::steady_clock::now() > deadline || screen.find("ZELB") != std::string::npos) {
-      ADD_FAILURE() << "the build did not end cleanly: " << screen;
-      break;
-    }
-    const size_t at = screen.find("Execut ... ");
-    if (at != std::string::npos) progress.insert(screen.substr(at, screen.find('%', at) - at));
-    usleep(20000);
-  }
+  const bool ended = test::WaitUntil(
+      [&] {
+        screen = session.Screen();
+        if (screen.find("Create Index") == std::string::npos) return true;
+        failed = screen.find("ZELB") != std::string::npos;
+        const size_t at = screen.find("Execut ... ");
+        if (!failed && at != std::string::npos) progress.insert(screen.substr(at, screen.find('%', at) - at));
+        return failed;
+      },
+      std::chrono::seconds(90));
+  if (!ended || failed) ADD_FAILURE() << "the build did not end cleanly: " << screen;
   return progress;
 }
 

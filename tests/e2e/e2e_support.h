@@ -71,7 +71,8 @@ inline std::unique_ptr<TmuxSession> StartInLastingTerminal(const std::string& ho
                                        true);
 }
 
-// A lone Escape must stand apart from the next key, or it is read as Alt with that key.
+// A lone Escape must stand apart from the next key, or it is read as Alt with that key: a fixed
+// pause, since nothing on the screen tells when the program has taken the Escape alone.
 inline void PressEscape(TmuxSession& session) {
   session.Keys("Escape");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -94,11 +95,7 @@ inline void Click(TmuxSession& session, int column, int row) {
 }
 
 inline bool WaitForEnd(TmuxSession& session, int* status) {
-  for (int i = 0; i < 200; ++i) {
-    if (session.Ended(status)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
+  return WaitUntil([&] { return session.Ended(status); });
 }
 
 inline std::vector<std::string> SplitLines(const std::string& text) {
@@ -183,11 +180,7 @@ inline std::string SelectedNumber(const TmuxSession& session) { return FirstWord
 
 // Waits until the selected row's first word is `number`.
 inline bool WaitForSelected(const TmuxSession& session, const std::string& number) {
-  for (int i = 0; i < 200; ++i) {
-    if (SelectedNumber(session) == number) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  return false;
+  return WaitUntil([&] { return SelectedNumber(session) == number; });
 }
 
 // Terminal cells of one character: CJK and full-width forms take two.

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "e2e/e2e_support.h"
 
@@ -31,7 +30,8 @@ TEST(EndToEnd, ALogCutShortUnderTheProgramIsReportedOnce) {
   ASSERT_TRUE(session->WaitForGone("ZELB0004-E")) << session->Screen();
   session->Keys("Up");
   session->Keys("Home");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The message must not come again: watch for it a while.
+  EXPECT_FALSE(session->WaitFor("ZELB0004-E", std::chrono::milliseconds(300))) << session->Screen();
   EXPECT_EQ(session->Screen().find("ZELB0004-E"), std::string::npos) << session->Screen();
   int status = -1;
   EXPECT_FALSE(session->Ended(&status)) << status;
@@ -63,9 +63,7 @@ void WidenCallColumn(test::TmuxSession& session) {
   const int dateBefore = test::CellOf(test::HeaderLine(session.Screen()), "Date");
   session.Keys("Right");
   session.Keys("C-Right");
-  for (int i = 0; i < 100 && test::CellOf(test::HeaderLine(session.Screen()), "Date") != dateBefore + 1; ++i) {
-    usleep(20000);
-  }
+  test::WaitUntil([&] { return test::CellOf(test::HeaderLine(session.Screen()), "Date") == dateBefore + 1; });
   ASSERT_EQ(test::CellOf(test::HeaderLine(session.Screen()), "Date"), dateBefore + 1) << session.Screen();
 }
 
@@ -97,7 +95,7 @@ TEST(EndToEnd, SignalsEndTheProgramThroughItsOwnExit) {
       EXPECT_EQ(session->Modes(), kRestored);
     } else {
       session->Close();
-      for (int i = 0; i < 200 && Alive(pid); ++i) usleep(25000);
+      test::WaitUntil([pid] { return !Alive(pid); });
       EXPECT_FALSE(Alive(pid));
     }
     EXPECT_NE(home.Registry().find(kCallWider), std::string::npos) << home.Registry();

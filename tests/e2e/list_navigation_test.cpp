@@ -2,9 +2,7 @@
 // text keeping the columns in line.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "e2e/e2e_support.h"
 
@@ -74,9 +72,7 @@ TEST(EndToEnd, TheSelectionStaysInSightWhenTheTerminalShrinks) {
   EXPECT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
   session->Resize(test::kColumns, test::kRows);
   // Grown again, the last line of the screen shows the last row once the program has caught up.
-  for (int i = 0; i < 200 && test::FirstWord(test::SplitLines(session->Screen()).back()) != "3000"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
+  test::WaitUntil([&] { return test::FirstWord(test::SplitLines(session->Screen()).back()) == "3000"; });
   session->Keys("Home");
   ASSERT_TRUE(test::WaitForSelected(*session, "1")) << session->Screen();
   session->Keys("PageDown");
@@ -100,7 +96,7 @@ TEST(EndToEnd, LeftAndRightScrollAcrossTheColumns) {
   EXPECT_EQ(header.find("Call"), std::string::npos) << header;
   for (int i = 0; i < 15; ++i) session->Keys("Left");
   ASSERT_TRUE(session->WaitForGone("Remarks2")) << session->Screen();
-  for (int i = 0; i < 200 && test::HeaderLine(session->Screen()).rfind("No.", 0) != 0; ++i) usleep(20000);
+  test::WaitUntil([&] { return test::HeaderLine(session->Screen()).rfind("No.", 0) == 0; });
   header = test::HeaderLine(session->Screen());
   EXPECT_EQ(header.rfind("No.", 0), 0u) << header;
   EXPECT_TRUE(session->WaitFor("JL9GIT")) << session->Screen();

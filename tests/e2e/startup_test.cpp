@@ -113,9 +113,7 @@ TEST(EndToEnd, AltXWritesTheChangedColumnWidthToTheRegistry) {
   session->Keys("Right");
   session->Keys("C-Right");
   session->Keys("C-Right");
-  for (int i = 0; i < 100 && test::CellOf(test::HeaderLine(session->Screen()), "Date") != dateBefore + 2; ++i) {
-    usleep(20000);
-  }
+  test::WaitUntil([&] { return test::CellOf(test::HeaderLine(session->Screen()), "Date") == dateBefore + 2; });
   EXPECT_EQ(test::CellOf(test::HeaderLine(session->Screen()), "Date"), dateBefore + 2) << session->Screen();
   // Nothing reaches the registry before the exit.
   EXPECT_NE(home.Registry().find("\"CALL\"=dword:02000064"), std::string::npos);
@@ -142,7 +140,8 @@ TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
   };
   DemoHome home;
   auto session = StartZelbce(home.path());
-  ASSERT_TRUE(session->WaitFor("3000")) << session->Screen();
+  // The list, not the index build before it, whose text counts to 3000 too: a pass drops keys.
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     session->Keys(c.key);
@@ -156,7 +155,8 @@ TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
   ASSERT_TRUE(session->WaitFor("Index情報")) << session->Screen();
   session->Keys("M-1");
   session->Keys("M-0");
-  usleep(300000);
+  // Neither key may reach the main window: watch for its answer a while.
+  EXPECT_FALSE(session->WaitFor("まだ使えません", std::chrono::milliseconds(300))) << session->Screen();
   EXPECT_EQ(session->Screen().find("まだ使えません"), std::string::npos) << session->Screen();
   EXPECT_NE(session->Screen().find("Index情報"), std::string::npos) << session->Screen();
 }

@@ -2,10 +2,18 @@
 // send-keys, the screen comes back with capture-pane.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace zelb::test {
+
+inline constexpr std::chrono::milliseconds kWaitTimeout = std::chrono::seconds(10);
+
+// The one wait of the end-to-end tests, for the screen, a file or the program: polls `done`
+// every 25 ms until it holds; false after the timeout. To show that something does NOT happen,
+// a test waits for it with a short timeout and expects false.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = kWaitTimeout);
 
 class TmuxSession {
  public:
@@ -28,8 +36,8 @@ class TmuxSession {
   // The same with the escape sequences of colours and attributes (reverse video marks a selection).
   std::string ScreenWithAttributes() const;
   // Waits until the screen contains `text`; false after the timeout.
-  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  bool WaitForGone(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = kWaitTimeout);
+  bool WaitForGone(const std::string& text, std::chrono::milliseconds timeout = kWaitTimeout);
   // Whether the program in the pane has ended, and its exit status.
   bool Ended(int* status) const;
   // The process id of the program the pane runs (the shell's child), or -1.

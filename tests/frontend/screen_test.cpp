@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/unicode.h"
+
 namespace zelb {
 namespace {
 

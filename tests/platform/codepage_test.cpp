@@ -97,22 +97,36 @@ TEST(Codepage, KnownCharacters) {
   }
 }
 
+// Every character with codes in more than one of JIS X 0208, NEC row 13 and the IBM extension,
+// and samples of the NEC-selected copy of the IBM extension (rows 0xED and 0xEE), as Windows and
+// glibc's iconv write them.
 TEST(Codepage, DuplicateCodesWriteTheHandheldsChoice) {
   struct Case {
     const char* read;
     const char* written;
   };
   const Case cases[] = {
-      {"\x87\x90", "\x81\xE0"},  // ≒: NEC row 13 gives way to JIS
-      {"\xEE\xEF", "\xFA\x40"},  // ⅰ: NEC-selected gives way to IBM
-      {"\xED\x40", "\xFA\x5C"},  // 纊
-      {"\xFA\x4A", "\x87\x54"},  // Ⅰ: IBM gives way to NEC row 13
-      {"\xFA\x54", "\x81\xCA"},  // ￢: to JIS, from either extension
-      {"\xEE\xF9", "\x81\xCA"},
-      {"\xFA\x5B", "\x81\xE6"},  // ∵
-      {"\xFA\x58", "\x87\x8A"},  // ㈱
+      // NEC row 13 gives way to JIS.
+      {"\x87\x90", "\x81\xE0"}, {"\x87\x91", "\x81\xDF"}, {"\x87\x92", "\x81\xE7"},  // ≒ ≡ ∫
+      {"\x87\x95", "\x81\xE3"}, {"\x87\x96", "\x81\xDB"}, {"\x87\x97", "\x81\xDA"},  // √ ⊥ ∠
+      {"\x87\x9A", "\x81\xE6"}, {"\x87\x9B", "\x81\xBF"}, {"\x87\x9C", "\x81\xBE"},  // ∵ ∩ ∪
+      // IBM gives way to JIS.
+      {"\xFA\x54", "\x81\xCA"}, {"\xFA\x5B", "\x81\xE6"},  // ￢ ∵
+      // IBM gives way to NEC row 13.
+      {"\xFA\x4A", "\x87\x54"}, {"\xFA\x4B", "\x87\x55"}, {"\xFA\x4C", "\x87\x56"},  // Ⅰ Ⅱ Ⅲ
+      {"\xFA\x4D", "\x87\x57"}, {"\xFA\x4E", "\x87\x58"}, {"\xFA\x4F", "\x87\x59"},  // Ⅳ Ⅴ Ⅵ
+      {"\xFA\x50", "\x87\x5A"}, {"\xFA\x51", "\x87\x5B"}, {"\xFA\x52", "\x87\x5C"},  // Ⅶ Ⅷ Ⅸ
+      {"\xFA\x53", "\x87\x5D"}, {"\xFA\x58", "\x87\x8A"}, {"\xFA\x59", "\x87\x82"},  // Ⅹ ㈱ №
+      {"\xFA\x5A", "\x87\x84"},                                                           // ℡
+      // NEC-selected gives way to JIS or IBM.
+      {"\xEE\xF9", "\x81\xCA"}, {"\xEE\xEF", "\xFA\x40"}, {"\xED\x40", "\xFA\x5C"},  // ￢ ⅰ 纊
+      {"\xEE\xFA", "\xFA\x55"}, {"\xEE\xFB", "\xFA\x56"}, {"\xEE\xFC", "\xFA\x57"},  // ￤ ＇ ＂
+      {"\xEE\xEC", "\xFC\x4B"},                                                           // 黑
   };
-  for (const Case& c : cases) EXPECT_EQ(Encode(Decode(c.read)), c.written) << c.read;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Encode(Decode(c.read)), c.written) << testing::PrintToString(std::string(c.read));
+    EXPECT_EQ(Encode(Decode(c.written)), c.written) << testing::PrintToString(std::string(c.written));
+  }
 }
 
 TEST(Codepage, DamagedInputReadsAsReplacements) {

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
-
 #include "shell/shell_probe.h"
 #include "storage/index_file.h"
 
@@ -10,88 +7,6 @@ namespace zelb {
 namespace {
 
 using test::ShellTest;
-
-constexpr const char16_t* kBuildCaption = u"Create Index";
-
-HWND FindTopLevel(const std::u16string& caption) {
-  for (HWND window : GetTopLevelWindows()) {
-    if (GetWindowText(window) == caption) return window;
-  }
-  return nullptr;
-}
-
-// What each repaint during the build showed.
-struct Frame {
-  std::string progressText;
-  int barPosition = -1;
-  bool onScreen = false;
-};
-std::vector<Frame> g_frames;
-
-void CaptureFrame() {
-  Frame frame;
-  if (HWND window = FindTopLevel(kBuildCaption)) {
-    frame.progressText = test::Utf8(GetDlgItemText(window, IDC_PROGRESS_TEXT));
-    frame.barPosition = static_cast<int>(SendDlgItemMessage(window, IDC_PROGRESS_BAR, PBM_GETPOS));
-    frame.onScreen = ScreenText().find(frame.progressText) != std::string::npos;
-  }
-  g_frames.push_back(frame);
-}
-
-// The start-up build of a missing index repaints its progress window as it goes, then closes it.
-TEST_F(ShellTest, TheIndexBuildShowsItsProgressWhileItRuns) {
-  std::vector<std::string> calls;
-  for (int i = 0; i < 300; ++i) calls.push_back("JA" + std::to_string(1000 + i));
-  Configure(calls, test::kPlainFlags | WF_USE_INDEX);
-  g_frames.clear();
-  SetRepaintHandler(CaptureFrame);
-  ASSERT_EQ(StartProgram(), -1);
-  SetRepaintHandler(nullptr);
-  Run();
-  EXPECT_TRUE(HasIndex(GetSettings().BaseLog));
-  EXPECT_EQ(FindTopLevel(kBuildCaption), nullptr);
-  EXPECT_EQ(test::ShownListId(), LIST_BASE);
-
-  std::set<std::string> texts;
-  std::vector<int> positions;
-  for (const Frame& frame : g_frames) {
-    if (frame.barPosition < 0) continue;
-    EXPECT_TRUE(frame.onScreen) << frame.progressText;
-    texts.insert(frame.progressText);
-    if (positions.empty() || positions.back() != frame.barPosition) positions.push_back(frame.barPosition);
-  }
-  EXPECT_GT(texts.size(), 10u);
-  EXPECT_EQ(texts.count("Execut ... 150/300(50%)"), 1u);
-  ASSERT_GT(positions.size(), 10u);
-  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-  EXPECT_GE(positions.back(), 99);
-}
-
-void CancelHalfWay() {
-  HWND window = FindTopLevel(kBuildCaption);
-  if (window != nullptr && GetDlgItemText(window, IDC_PROGRESS_TEXT) == u"Execut ... 150/300(50%)") {
-    PostMessage(window, WM_COMMAND, IDC_CANCEL, 0);
-  }
-}
-
-// Cancel in the progress window stops the build: no index, an empty index file (built again
-// next time), no message, and the log shown without its index.
-TEST_F(ShellTest, CancelInTheProgressWindowStopsTheBuild) {
-  std::vector<std::string> calls;
-  for (int i = 0; i < 300; ++i) calls.push_back(i % 2 ? "JA1ABC" : "JA" + std::to_string(1000 + i));
-  Configure(calls, test::kPlainFlags | WF_USE_INDEX);
-  SetRepaintHandler(CancelHalfWay);
-  ASSERT_EQ(StartProgram(), -1);
-  SetRepaintHandler(nullptr);
-  Run();
-  LogFile* log = GetSettings().BaseLog;
-  EXPECT_FALSE(HasIndex(log));
-  EXPECT_TRUE(IndexBuildCancelled(log));
-  EXPECT_EQ(FindTopLevel(kBuildCaption), nullptr);
-  EXPECT_EQ(test::MessageCodes(), std::vector<int32_t>{15});  // what the cancel means, no failure
-  EXPECT_EQ(test::ReadBytes(dir_.File("BACKUP.ZBI")), "");
-  EXPECT_EQ(test::ItemCount(LIST_BASE), 300);
-}
 
 // Alt+P shows the six numbers of the index; "Clear" starts the hit and request counts again.
 TEST_F(ShellTest, IndexInformationShowsTheCountersAndClearsThem) {

@@ -168,6 +168,32 @@ TEST_F(ShellTest, CtrlLShowsEveryListInTurn) {
   EXPECT_EQ(seen, (std::set<uint32_t>{LIST_BASE, LIST_ADD, LIST_HISTORY}));
 }
 
+// The id names the list; its kind decides how its control is made. An id of no list makes none.
+TEST_F(ShellTest, EachListIdMakesAListOfItsKind) {
+  Start({"JA1AAA", "JA1BBB"});
+  AddLogCommand(IDM_NEW_ADD_LOG, dir_.File("ADD.TXT"));
+  struct Case {
+    uint32_t id;
+    LogListKind kind;
+    bool ownerData;
+  };
+  const Case cases[] = {
+      {LIST_BASE, LogListKind::Base, true},
+      {LIST_ADD, LogListKind::Add, true},
+      {LIST_HISTORY, LogListKind::History, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const LogList* list = FindLogList(c.id);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->kind, c.kind);
+    EXPECT_EQ((GetWindowStyle(list->window) & LVS_OWNERDATA) != 0, c.ownerData);
+  }
+  const uint32_t unknown = LIST_BASE | LIST_HISTORY;
+  EXPECT_EQ(CreateLogList(MainWindow(), unknown, GetSettings().BaseLog), -1);
+  EXPECT_EQ(FindLogList(unknown), nullptr);
+}
+
 // Widths follow the shown list into the others at once, and reach the registry only at exit.
 TEST_F(ShellTest, ColumnWidthsStayInStepAndAreSavedAtExit) {
   Start({"JA1AAA", "JA1BBB"});

@@ -12,22 +12,14 @@
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "storage/log_fixture.h"
-#include "storage/storage_options.h"
 
 namespace zelb::test {
 
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSettingsForTests();
-    GetStorageOptions() = StorageOptions{};
     AttachHeadless(24, 80);
     RegisterControlClasses();
-  }
-  void TearDown() override {
-    EndProgram();
-    DetachHeadless();
-    ResetSettingsForTests();
   }
 
   // A registry as a first start leaves it, naming `log` as the base log, with the flags given.

@@ -49,12 +49,6 @@ const std::vector<std::string> kSettingsNames = {"Version", "BakFile", "DefFile"
 
 class SettingsTest : public testing::Test {
  protected:
-  void SetUp() override { ResetSettingsForTests(); }
-  void TearDown() override {
-    CloseLogFile(GetSettings().BaseLog);
-    ResetSettingsForTests();
-  }
-
   uint32_t Dword(const std::u16string& name) {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKey(kSettingsKey, &key), ERROR_SUCCESS);

@@ -66,7 +66,7 @@ TEST_F(ShellTest, RunningOutOfMemoryAtStartIsToldAndLosesNothing) {
     const std::string before = test::ReadBytes(logPath_);
     ClearRecordedMessageBoxes();
     InjectAllocFailure(skip, 1);
-    StartProgram();
+    (void)StartProgram();  // where memory ran out decides; the messages tell
     Run();
     const bool injected = !AllocFailurePending();
     ClearAllocFailures();

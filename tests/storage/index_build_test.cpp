@@ -134,10 +134,11 @@ TEST_F(IndexTest, CancelledBuildLeavesNoIndexAndAnEmptyFile) {
   for (const uint32_t cancelAt : {1u, 150u, 300u}) {
     SCOPED_TRACE(cancelAt);
     ClearRecordedMessageBoxes();
-    std::vector<ProgressInfo> events;
-    SetProgressCallback([&events, cancelAt](const ProgressInfo& info) {
-      events.push_back(info);
-      return info.event == ProgressEvent::Update && info.done >= cancelAt ? 1 : 0;
+    std::vector<ProgressReport> reports;
+    SetProgressCallback([&reports, cancelAt](const ProgressReport& report) {
+      reports.push_back(report);
+      return report.stage == ProgressStage::Advance && report.done >= cancelAt ? ProgressAnswer::Cancelled
+                                                                               : ProgressAnswer::GoOn;
     });
     ASSERT_NE(OpenIndexed(HamlogFile(calls)), nullptr);
     EXPECT_EQ(openResult_, -1);
@@ -147,13 +148,12 @@ TEST_F(IndexTest, CancelledBuildLeavesNoIndexAndAnEmptyFile) {
     // No failure to report; only what the cancel means: no index until the next start.
     EXPECT_EQ(MessageCodes(), std::vector<int32_t>{15});
     EXPECT_NE(RecordedMessageBoxes().back().text.find(u"作成を取り消しました"), std::u16string::npos);
-    // Nothing more after the update that cancelled but the window's close.
-    ASSERT_GE(events.size(), 3u);
-    EXPECT_EQ(events.back().event, ProgressEvent::Close);
-    const ProgressInfo& last = events[events.size() - 2];
-    EXPECT_EQ(last.event, ProgressEvent::Update);
-    EXPECT_GE(last.done, cancelAt);
-    EXPECT_LT(last.done, cancelAt + 3);  // every third row moves the bar
+    // Nothing more after the row that was cancelled but the end of the pass.
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.back().stage, ProgressStage::Finish);
+    const ProgressReport& last = reports[reports.size() - 2];
+    EXPECT_EQ(last.stage, ProgressStage::Advance);
+    EXPECT_EQ(last.done, cancelAt);
     SetProgressCallback({});
     Reopen(INDEX_OPEN);
     ASSERT_EQ(openResult_, 0);
@@ -164,12 +164,14 @@ TEST_F(IndexTest, CancelledBuildLeavesNoIndexAndAnEmptyFile) {
     log_ = nullptr;
   }
   // A build that fails is no cancel.
-  SetProgressCallback([](const ProgressInfo& info) { return info.event == ProgressEvent::Open ? -1 : 0; });
+  SetProgressCallback([](const ProgressReport& report) {
+    return report.stage == ProgressStage::Start ? ProgressAnswer::Failed : ProgressAnswer::GoOn;
+  });
   ClearRecordedMessageBoxes();
   ASSERT_NE(OpenIndexed(HamlogFile(calls), INDEX_CREATE), nullptr);
   EXPECT_EQ(openResult_, -1);
   EXPECT_FALSE(IndexBuildCancelled(log_));
-  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{129, 15}));
+  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{15}));
 }
 
 }  // namespace

@@ -305,30 +305,31 @@ TEST_F(IndexTest, BufferWithDamagedTagStaysOutOfThePool) {
 }
 
 TEST_F(IndexTest, BuildReportsProgressAndSkipsDeletedRecords) {
-  std::vector<ProgressInfo> events;
-  SetProgressCallback([&events](const ProgressInfo& info) {
-    events.push_back(info);
-    return 0;
+  std::vector<ProgressReport> reports;
+  SetProgressCallback([&reports](const ProgressReport& report) {
+    reports.push_back(report);
+    return ProgressAnswer::GoOn;
   });
   ASSERT_NE(OpenIndexed(HamlogLine("JA1ABC") + HamlogLine("JH1ABC", 'D') + HamlogLine("JA1ABC", 'U')), nullptr);
   ASSERT_EQ(openResult_, 0);
   EXPECT_EQ(Find("JA1ABC"), (std::vector<int32_t>{0, 2}));
   EXPECT_TRUE(Find("JH1ABC").empty());
-  ASSERT_EQ(events.size(), 5u);
-  EXPECT_EQ(events[0].event, ProgressEvent::Open);
-  EXPECT_EQ(events[0].dialogId, 137);
-  EXPECT_EQ(events[0].caption, u"Create Index");
-  EXPECT_EQ(events[0].text, u"Execute ...");
-  EXPECT_EQ(events[1].text, u"Execut ... 1/3(33%)");
-  EXPECT_TRUE(events[1].step);
-  EXPECT_EQ(events[3].text, u"Execut ... 3/3(100%)");
-  EXPECT_EQ(events[4].event, ProgressEvent::Close);
+  // Every row counts, the deleted one too.
+  constexpr ProgressTask kBuild = ProgressTask::BuildCallSignIndex;
+  const std::vector<ProgressReport> expected = {
+      {ProgressStage::Start, kBuild, 0, 3},   {ProgressStage::Advance, kBuild, 1, 3},
+      {ProgressStage::Advance, kBuild, 2, 3}, {ProgressStage::Advance, kBuild, 3, 3},
+      {ProgressStage::Finish, kBuild, 0, 0}};
+  EXPECT_EQ(reports, expected);
 
-  SetProgressCallback([](const ProgressInfo& info) { return info.event == ProgressEvent::Open ? -1 : 0; });
+  // A pass that cannot be shown fails; saying why is the business of whoever shows it.
+  SetProgressCallback([](const ProgressReport& report) {
+    return report.stage == ProgressStage::Start ? ProgressAnswer::Failed : ProgressAnswer::GoOn;
+  });
   Reopen(INDEX_CREATE);
   EXPECT_EQ(openResult_, -1);
   EXPECT_FALSE(HasIndex(log_));
-  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{129, 15}));
+  EXPECT_EQ(MessageCodes(), (std::vector<int32_t>{15}));
   EXPECT_EQ(IndexBytes().size(), 0u);
 }
 
@@ -338,10 +339,10 @@ TEST_F(IndexTest, BuildSurvivesReadsOfTheLogFromItsProgressWindow) {
   std::vector<std::string> calls;
   for (int i = 0; i < 300; ++i) calls.push_back(i % 2 ? "JA1ABC" : "JH2XYZ");
   LogFile** log = &log_;
-  SetProgressCallback([log](const ProgressInfo& info) {
+  SetProgressCallback([log](const ProgressReport& report) {
     QsoRecord record;
-    if (info.event == ProgressEvent::Update && *log != nullptr) GetRecord(*log, (*log)->recordCount - 1, &record);
-    return 0;
+    if (report.stage == ProgressStage::Advance && *log != nullptr) (void)GetRecord(*log, (*log)->recordCount - 1, &record);
+    return ProgressAnswer::GoOn;
   });
   ASSERT_NE(OpenIndexed(HamlogFile(calls)), nullptr);
   ASSERT_EQ(openResult_, 0);

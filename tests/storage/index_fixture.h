@@ -53,12 +53,7 @@ inline std::vector<int32_t> MessageCodes() {
 
 class IndexTest : public testing::Test {
  protected:
-  void SetUp() override { GetStorageOptions() = StorageOptions{}; }
-  void TearDown() override {
-    CloseLogFile(log_);
-    GetStorageOptions() = StorageOptions{};
-    SetProgressCallback({});
-  }
+  void TearDown() override { CloseLogFile(log_); }
   // Writes the log, opens it and its index (mode 2).
   LogFile* OpenIndexed(const std::string& bytes, int mode = INDEX_OPEN) {
     WriteBytes(logPath_, bytes);

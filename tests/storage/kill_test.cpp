@@ -65,7 +65,7 @@ TEST_F(KillTest, ADeleteKilledAnywhereLeavesTheOldOrTheNewLog) {
   const std::string after = HamlogFile(rest);
   auto deleteRow = [this] {
     LogFile* log = OpenLogFile(Utf16(logPath_));
-    DeleteRecord(log, 7);
+    (void)DeleteRecord(log, 7);  // killed on the way
     CloseLogFile(log);
   };
   WriteBytes(logPath_, before);

@@ -280,31 +280,33 @@ TEST_F(LogFileTest, EveryFailedDeleteStepLeavesTheLogAsItWas) {
   }
 }
 
-// A long shift shows its progress; a short one does not open the window.
+// A long shift reports its progress; a short one reports none.
 TEST_F(LogFileTest, ALongPhysicalDeleteShowsItsProgress) {
-  std::vector<ProgressEvent> events;
-  SetProgressCallback([&events](const ProgressInfo& info) {
-    if (events.empty() || events.back() != info.event) events.push_back(info.event);
-    return 0;
+  std::vector<ProgressStage> stages;
+  SetProgressCallback([&stages](const ProgressReport& report) {
+    EXPECT_EQ(report.task, ProgressTask::DeleteRecord);
+    if (stages.empty() || stages.back() != report.stage) stages.push_back(report.stage);
+    return ProgressAnswer::GoOn;
   });
   for (const auto& [rows, shown] : {std::pair{100, false}, std::pair{60000, true}}) {
-    events.clear();
+    stages.clear();
     ASSERT_NE(Open(HamlogFile(std::vector<std::string>(static_cast<size_t>(rows), "JA1ABC"))), nullptr);
     ASSERT_EQ(DeleteRecord(log_, 3), 0);
-    const std::vector<ProgressEvent> window = {ProgressEvent::Open, ProgressEvent::Update, ProgressEvent::Close};
-    EXPECT_EQ(events, shown ? window : std::vector<ProgressEvent>());
+    const std::vector<ProgressStage> pass = {ProgressStage::Start, ProgressStage::Advance, ProgressStage::Finish};
+    EXPECT_EQ(stages, shown ? pass : std::vector<ProgressStage>());
     EXPECT_EQ(ReadBytes(path_).size(), static_cast<size_t>(rows - 1) * kRecordBytes);
     CloseLogFile(log_);
     log_ = nullptr;
   }
-  // A cancel in the window leaves the log as it was.
-  SetProgressCallback([](const ProgressInfo& info) { return info.event == ProgressEvent::Update ? 1 : 0; });
+  // A cancel leaves the log as it was.
+  SetProgressCallback([](const ProgressReport& report) {
+    return report.stage == ProgressStage::Advance ? ProgressAnswer::Cancelled : ProgressAnswer::GoOn;
+  });
   const std::string before = HamlogFile(std::vector<std::string>(60000, "JA1ABC"));
   ASSERT_NE(Open(before), nullptr);
   EXPECT_EQ(DeleteRecord(log_, 3), -1);
   EXPECT_EQ(ReadBytes(path_), before);
   EXPECT_FALSE(PathExists(ShiftFilePath(test::Utf16(path_))));
-  SetProgressCallback({});
 }
 
 struct SearchCase {

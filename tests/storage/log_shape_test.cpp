@@ -17,7 +17,6 @@ namespace {
 
 class LogShapeTest : public testing::Test {
  protected:
-  void SetUp() override { ClearRecordedMessageBoxes(); }
   void TearDown() override { CloseLogFile(log_); }
   LogFile* Open(const std::string& bytes) {
     WriteBytes(path_, bytes);

@@ -20,10 +20,7 @@ std::string CallOf(int row) { return "JA" + std::to_string(row % 10) + static_ca
 
 class RowCacheTest : public testing::Test {
  protected:
-  void TearDown() override {
-    CloseLogFile(log_);
-    GetStorageOptions() = StorageOptions{};
-  }
+  void TearDown() override { CloseLogFile(log_); }
   void Open(int records, int32_t capacity) {
     std::vector<std::string> calls;
     for (int row = 0; row < records; ++row) calls.push_back(CallOf(row));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "text/convert.h"
 
@@ -24,29 +26,28 @@ std::string Narrow(const std::u16string& wide) {
 
 bool IsLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
-// Which of several codes for one character is written: JIS X 0208 first, then NEC row 13, then
-// the IBM extension, never the NEC-selected IBM rows; the lowest code within a rank.
-int Rank(int code) {
-  const int lead = code >> 8;
-  if (lead == 0x87) return 1;
-  if (lead >= 0xFA && lead <= 0xFC) return 2;
-  if (lead == 0xED || lead == 0xEE) return 3;
-  return 0;
-}
-
 std::string Bytes(int code) {
   if (code < 0x100) return std::string(1, static_cast<char>(code));
   return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
 }
 
-// Every code that reads as one real character, keyed by the character, best code first.
-std::map<char16_t, std::multimap<int, int>> CodesByCharacter() {
-  std::map<char16_t, std::multimap<int, int>> codes;
+int Lead(const std::string& bytes) { return bytes.size() == 2 ? static_cast<unsigned char>(bytes[0]) : 0; }
+
+// A character with several codes has at most one outside CP932's extension rows: NEC row 13
+// (0x87), the IBM extension (0xFA-0xFC) and its NEC-selected copy (0xED, 0xEE).
+bool IsExtensionRow(int lead) {
+  return lead == 0x87 || lead == 0xED || lead == 0xEE || (lead >= 0xFA && lead <= 0xFC);
+}
+bool IsNecSelectedRow(int lead) { return lead == 0xED || lead == 0xEE; }
+
+// Every code that reads as one real character (an unassigned pair reads as U+30FB).
+std::vector<int> AssignedCodes() {
+  std::vector<int> codes;
   auto add = [&](int code) {
     const std::u16string wide = Widen(Bytes(code));
     ASSERT_EQ(wide.size(), 1u) << std::hex << code;
-    if (code >= 0x100 && wide[0] == u'\u30FB' && code != 0x8145) return;  // unassigned
-    codes[wide[0]].emplace(Rank(code) << 16 | code, code);
+    if (code >= 0x100 && wide[0] == u'\u30FB' && code != 0x8145) return;
+    codes.push_back(code);
   };
   for (int byte = 1; byte < 0x100; ++byte) {
     if (!IsLead(byte)) add(byte);
@@ -60,32 +61,33 @@ std::map<char16_t, std::multimap<int, int>> CodesByCharacter() {
   return codes;
 }
 
-TEST(RoundTrip, EveryCodeComesBackAsTheHandheldsChoice) {
-  const auto codes = CodesByCharacter();
+// Which code a duplicate comes back as is the code page's own table of cases
+// (tests/platform/codepage_test.cpp); here every code goes through the windows and back.
+TEST(RoundTrip, EveryCodeComesBackAsACodeOfTheSameCharacter) {
   int folded = 0;
-  for (const auto& [character, candidates] : codes) {
-    const int preferred = candidates.begin()->second;
-    for (const auto& [rank, code] : candidates) {
-      const std::string back = Narrow(Widen(Bytes(code)));
-      EXPECT_EQ(back, Bytes(preferred)) << std::hex << code;
-      if (code != preferred) {
-        ++folded;
-        // Only the extension rows have duplicates; a JIS code always comes back as itself.
-        EXPECT_NE(Rank(code), 0) << std::hex << code;
-      }
+  for (const int code : AssignedCodes()) {
+    const std::u16string text = Widen(Bytes(code));
+    const std::string back = Narrow(text);
+    EXPECT_EQ(Widen(back), text) << std::hex << code;
+    EXPECT_FALSE(IsNecSelectedRow(Lead(back))) << std::hex << code;  // read, never written
+    if (back != Bytes(code)) {
+      ++folded;
+      // Only the extension rows have duplicates; a JIS code always comes back as itself.
+      EXPECT_TRUE(IsExtensionRow(code >> 8)) << std::hex << code;
     }
   }
   EXPECT_EQ(folded, 398);  // NEC row 13 / JIS, NEC-selected / IBM, IBM / NEC row 13
 }
 
 TEST(RoundTrip, EveryCharacterWithACodeComesBack) {
-  const auto codes = CodesByCharacter();
+  std::set<char16_t> withCode;
+  for (const int code : AssignedCodes()) withCode.insert(Widen(Bytes(code))[0]);
   std::map<char16_t, std::string> oneWay;
   for (char32_t c = 1; c < 0x10000; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     const std::u16string text(1, static_cast<char16_t>(c));
     const std::string narrow = Narrow(text);
-    if (codes.count(static_cast<char16_t>(c))) {
+    if (withCode.count(static_cast<char16_t>(c))) {
       EXPECT_EQ(Widen(narrow), text) << std::hex << static_cast<int>(c);
     } else if (narrow != "?") {
       oneWay[static_cast<char16_t>(c)] = narrow;

@@ -15,10 +15,8 @@ namespace zelb {
 void AttachHeadless(int rows, int columns);
 void DetachHeadless();
 
-// "Ctrl+1", "Alt+S", "Shift+Tab", "Enter", "Esc", "F10", "PageDown", "Delete", "a", "Ctrl+Shift+F".
-// Modifier and key names ignore case. False for a name it does not know.
-bool ParseKeyName(std::string_view name, uint32_t* virtualKey, uint32_t* modifiers);
-// Queues the key; false (and nothing queued) for an unknown name.
+// Queues the key named as platform/ui/keys.h reads names ("Ctrl+1", "Alt+S", "Shift+Tab",
+// "Enter", "F10", "a"); false (and nothing queued) for an unknown name.
 bool PressKey(std::string_view name);
 // Queues text as typed characters (UTF-8 in).
 void TypeText(std::string_view utf8);

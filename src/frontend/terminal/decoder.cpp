@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
+#include "platform/unicode.h"
+
 namespace zelb {
 namespace {
 
@@ -10,7 +14,6 @@ constexpr std::size_t kMaxSequence = 64;     // longer CSI and SS3 sequences are
 constexpr std::size_t kMaxString = 4096;     // OSC and DCS content kept for a re-read
 constexpr std::size_t kMaxPaste = 1 << 20;   // a larger paste is cut, not buffered forever
 constexpr std::string_view kPasteEnd = "\x1b[201~";
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr unsigned char kEsc = 0x1b;
 
 // Emits a key event; the Alt of a preceding ESC is folded in here, once.
@@ -80,63 +83,6 @@ void EmitChar(Decoder& d, std::vector<TermEvent>& out, char32_t ch) {
     return;
   }
   EmitKey(d, out, TermKey::Char, 0, ch);
-}
-
-int Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether b may follow the bytes collected so far (no overlong forms, no surrogates, nothing
-// above U+10FFFF).
-bool Utf8Continues(std::string_view collected, unsigned char b) {
-  if (b < 0x80 || b > 0xBF) return false;
-  if (collected.size() != 1) return true;
-  switch (static_cast<unsigned char>(collected[0])) {
-    case 0xE0: return b >= 0xA0;
-    case 0xED: return b <= 0x9F;
-    case 0xF0: return b >= 0x90;
-    case 0xF4: return b <= 0x8F;
-    default: return true;
-  }
-}
-
-char32_t Utf8Value(std::string_view bytes) {
-  auto lead = static_cast<unsigned char>(bytes[0]);
-  char32_t value = bytes.size() == 2 ? (lead & 0x1Fu) : bytes.size() == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
-  for (std::size_t i = 1; i < bytes.size(); ++i) {
-    value = (value << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3Fu);
-  }
-  return value;
-}
-
-// Decodes a whole byte string; every invalid byte becomes U+FFFD.
-std::u32string DecodeUtf8(std::string_view bytes) {
-  std::u32string text;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      text.push_back(b);
-      ++i;
-      continue;
-    }
-    int length = Utf8Length(b);
-    std::size_t n = 1;
-    while (length > 0 && n < static_cast<std::size_t>(length) && i + n < bytes.size() &&
-           Utf8Continues(bytes.substr(i, n), static_cast<unsigned char>(bytes[i + n]))) {
-      ++n;
-    }
-    if (length > 0 && n == static_cast<std::size_t>(length)) {
-      text.push_back(Utf8Value(bytes.substr(i, n)));
-    } else {
-      text.push_back(kReplacement);
-    }
-    i += n;
-  }
-  return text;
 }
 
 // The parameters of a CSI sequence: numbers separated by ';', each with ':' parts.
@@ -219,7 +165,7 @@ void EmitCodeKey(Decoder& d, std::vector<TermEvent>& out, int code, unsigned mod
       }
     }
     d.altPending = false;  // modifier keys, F13 and above, media keys
-  } else if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+  } else if (!IsScalarValue(static_cast<char32_t>(code))) {
     d.altPending = false;
   } else {
     EmitKey(d, out, TermKey::Char, mods, static_cast<char32_t>(code));
@@ -400,7 +346,7 @@ bool FinishSs3(Decoder& d, std::vector<TermEvent>& out, std::string_view digits,
 void EndPaste(Decoder& d, std::vector<TermEvent>& out) {
   TermEvent e;
   e.kind = TermEventKind::Text;
-  e.text = DecodeUtf8(d.paste);
+  e.text = Utf8ToUtf32(d.paste);
   d.paste.clear();
   d.paste.shrink_to_fit();
   d.pasteMatched = 0;
@@ -441,8 +387,8 @@ bool Step(Decoder& d, unsigned char b, std::vector<TermEvent>& out) {
         EmitControl(d, out, b, 0);
       } else if (b < 0x80) {
         EmitChar(d, out, b);
-      } else if (Utf8Length(b) == 0) {
-        EmitChar(d, out, kReplacement);
+      } else if (Utf8SequenceLength(b) == 0) {
+        EmitChar(d, out, kReplacementCharacter);
       } else {
         d.seq.assign(1, static_cast<char>(b));
         d.state = DecoderState::Utf8;
@@ -452,13 +398,13 @@ bool Step(Decoder& d, unsigned char b, std::vector<TermEvent>& out) {
     case DecoderState::Utf8:
       if (!Utf8Continues(d.seq, b)) {
         d.state = DecoderState::Ground;
-        EmitChar(d, out, kReplacement);
+        EmitChar(d, out, kReplacementCharacter);
         return false;
       }
       d.seq.push_back(static_cast<char>(b));
-      if (d.seq.size() == static_cast<std::size_t>(Utf8Length(static_cast<unsigned char>(d.seq[0])))) {
+      if (d.seq.size() == Utf8SequenceLength(static_cast<unsigned char>(d.seq[0]))) {
         d.state = DecoderState::Ground;
-        EmitChar(d, out, Utf8Value(d.seq));
+        EmitChar(d, out, DecodeUtf8Char(d.seq).ch);
       }
       return true;
 
@@ -589,24 +535,6 @@ bool Step(Decoder& d, unsigned char b, std::vector<TermEvent>& out) {
   return true;
 }
 
-void AppendUtf8(std::string& s, char32_t c) {
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 void AppendPrintable(std::string& s, char32_t c) {
   if (c < 0x20 || c == 0x7f) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -614,7 +542,7 @@ void AppendPrintable(std::string& s, char32_t c) {
     s.push_back(kHex[(c >> 4) & 0xF]);
     s.push_back(kHex[c & 0xF]);
   } else {
-    AppendUtf8(s, c);
+    AppendUtf8(c, &s);
   }
 }
 
@@ -638,7 +566,7 @@ void DecoderFlush(Decoder& d, std::vector<TermEvent>& out) {
     d.state = DecoderState::Ground;
     switch (state) {
       case DecoderState::Utf8:
-        EmitChar(d, out, kReplacement);
+        EmitChar(d, out, kReplacementCharacter);
         break;
       case DecoderState::Escape:
         EmitKey(d, out, TermKey::Esc, 0);
@@ -664,28 +592,51 @@ void DecoderFlush(Decoder& d, std::vector<TermEvent>& out) {
   }
 }
 
+uint32_t VirtualKeyOf(TermKey key) {
+  switch (key) {
+    case TermKey::Enter: return VK_RETURN;
+    case TermKey::Esc: return VK_ESCAPE;
+    case TermKey::Tab: return VK_TAB;
+    case TermKey::Backspace: return VK_BACK;
+    case TermKey::Insert: return VK_INSERT;
+    case TermKey::Delete: return VK_DELETE;
+    case TermKey::Home: return VK_HOME;
+    case TermKey::End: return VK_END;
+    case TermKey::PageUp: return VK_PRIOR;
+    case TermKey::PageDown: return VK_NEXT;
+    case TermKey::Up: return VK_UP;
+    case TermKey::Down: return VK_DOWN;
+    case TermKey::Left: return VK_LEFT;
+    case TermKey::Right: return VK_RIGHT;
+    default:
+      if (key >= TermKey::F1 && key <= TermKey::F12) {
+        return VK_F1 + static_cast<uint32_t>(key) - static_cast<uint32_t>(TermKey::F1);
+      }
+      return 0;
+  }
+}
+
+uint32_t WindowModifiers(unsigned mods) {
+  uint32_t out = 0;
+  if (mods & kModShift) out |= MOD_SHIFT;
+  if (mods & kModCtrl) out |= MOD_CONTROL;
+  if (mods & kModAlt) out |= MOD_ALT;
+  return out;
+}
+
 std::string DescribeEvent(const TermEvent& e) {
   std::string s;
   switch (e.kind) {
-    case TermEventKind::Key: {
-      if (e.mods & kModCtrl) s += "Ctrl+";
-      if (e.mods & kModAlt) s += "Alt+";
-      if (e.mods & kModShift) s += "Shift+";
-      static constexpr const char* kNames[] = {
-          "", "Enter", "Esc", "Tab", "Backspace", "Insert", "Delete", "Home", "End", "PageUp",
-          "PageDown", "Up", "Down", "Left", "Right", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-          "F8", "F9", "F10", "F11", "F12"};
-      if (e.key == TermKey::Char) {
-        if (e.ch == U' ') {
-          s += "Space";
-        } else {
-          AppendPrintable(s, e.ch);
-        }
+    case TermEventKind::Key:
+      s = ModifierPrefix(WindowModifiers(e.mods));
+      if (e.key != TermKey::Char) {
+        s += VirtualKeyName(VirtualKeyOf(e.key));
+      } else if (e.ch == U' ') {
+        s += VirtualKeyName(VK_SPACE);
       } else {
-        s += kNames[static_cast<int>(e.key)];
+        AppendPrintable(s, e.ch);
       }
       return s;
-    }
     case TermEventKind::Text:
       s = "Text(";
       for (char32_t c : e.text) AppendPrintable(s, c);
@@ -693,10 +644,7 @@ std::string DescribeEvent(const TermEvent& e) {
     case TermEventKind::Mouse: {
       static constexpr const char* kButtons[] = {"Left", "Middle", "Right", "None",
                                                  "WheelUp", "WheelDown", "WheelLeft", "WheelRight"};
-      s = "Mouse(";
-      if (e.mods & kModCtrl) s += "Ctrl+";
-      if (e.mods & kModAlt) s += "Alt+";
-      if (e.mods & kModShift) s += "Shift+";
+      s = "Mouse(" + ModifierPrefix(WindowModifiers(e.mods));
       s += kButtons[static_cast<int>(e.button)];
       s += e.motion ? " move" : e.pressed ? " down" : " up";
       s += " " + std::to_string(e.col) + "," + std::to_string(e.row) + ")";

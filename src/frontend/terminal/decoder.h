@@ -127,8 +127,13 @@ bool DecoderPending(const Decoder& decoder);
 // an unfinished character U+FFFD, an unfinished sequence is dropped.
 void DecoderFlush(Decoder& decoder, std::vector<TermEvent>& out);
 
+// The window system's view of a key event: the virtual key of a key other than TermKey::Char
+// (0 for that), and the modifiers as MOD_SHIFT, MOD_CONTROL and MOD_ALT.
+uint32_t VirtualKeyOf(TermKey key);
+uint32_t WindowModifiers(unsigned mods);
+
 // Readable name of an event ("Ctrl+Shift+a", "Alt+F4", "Text(...)", "Mouse(...)") for tests and
-// logs.
+// logs. Keys are named as the window system names them; a character key by its character.
 std::string DescribeEvent(const TermEvent& event);
 
 }  // namespace zelb

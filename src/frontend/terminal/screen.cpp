@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/unicode.h"
+
 namespace zelb {
 namespace {
 
@@ -25,24 +27,6 @@ void PutCell(Screen& s, int row, int col, char32_t ch, int width, const CellAttr
   if (width == 2) {
     line[col + 1] = kContinuation;
     line[col + 1].attr = attr;
-  }
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
 
@@ -105,11 +89,8 @@ int ScreenPut(Screen& screen, int row, int col, std::u32string_view text, const 
   bool rowShown = row >= 0 && row < screen.rows;
   int c = col;
   for (char32_t ch : text) {
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
-      continue;
-    }
     int width = CellWidth(ch);
-    if (width == 0) {
+    if (width == 0) {  // a combining mark joins the cell before; controls and the like are left out
       if (rowShown && IsCombiningMark(ch) && c - 1 >= 0 && c - 1 < screen.cols) {
         Cell* line = Line(screen, row);
         int base = line[c - 1].width == 0 && c - 1 > 0 ? c - 2 : c - 1;
@@ -175,9 +156,9 @@ std::string ScreenRender(Screen& s) {
       }
       MoveTo(s, out, r, c);
       SetAttr(s, out, want.attr);
-      AppendUtf8(out, want.ch);
+      AppendUtf8(want.ch, &out);
       if (want.mark != 0) {
-        AppendUtf8(out, want.mark);
+        AppendUtf8(want.mark, &out);
       }
       s.drawn[i] = want;
       if (wide) {

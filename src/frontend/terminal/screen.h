@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/cell_width.h"
-
 namespace zelb {
 
 // The sixteen ANSI colours and the terminal's own default.

@@ -13,6 +13,7 @@
 #include "frontend/terminal/tty.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/window.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
@@ -29,33 +30,6 @@ struct LastPress {
   std::chrono::steady_clock::time_point when{};
 } g_lastPress;
 constexpr auto kDoubleClick = std::chrono::milliseconds(400);
-
-std::u32string ToUtf32(std::u16string_view text) {
-  std::u32string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    out += c;
-  }
-  return out;
-}
-
-std::u16string ToUtf16(std::u32string_view text) {
-  std::u16string out;
-  for (char32_t c : text) {
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
 
 CellAttr AttrOf(uint32_t attributes) {
   CellAttr attr;
@@ -74,7 +48,7 @@ class ScreenCanvas : public Canvas {
   void Text(int row, int column, std::u16string_view text, uint32_t attributes, int maxCells) override {
     if (row < 0 || row >= g_screen.rows || maxCells <= 0) return;
     const std::u16string_view cut = CutToCells(text, maxCells);
-    ScreenPut(g_screen, row, column, ToUtf32(cut), AttrOf(attributes));
+    ScreenPut(g_screen, row, column, Utf16ToUtf32(cut), AttrOf(attributes));
   }
   void Fill(int row, int column, int cells, char16_t ch, uint32_t attributes) override {
     if (cells <= 0) return;
@@ -102,40 +76,8 @@ void ApplySize() {
   SetScreenSize(size.cols * kPixelsPerColumn, size.rows * kPixelsPerRow);
 }
 
-uint32_t Modifiers(unsigned mods) {
-  uint32_t out = 0;
-  if (mods & kModShift) out |= MOD_SHIFT;
-  if (mods & kModCtrl) out |= MOD_CONTROL;
-  if (mods & kModAlt) out |= MOD_ALT;
-  return out;
-}
-
-uint32_t VirtualKeyOf(TermKey key) {
-  switch (key) {
-    case TermKey::Enter: return VK_RETURN;
-    case TermKey::Esc: return VK_ESCAPE;
-    case TermKey::Tab: return VK_TAB;
-    case TermKey::Backspace: return VK_BACK;
-    case TermKey::Insert: return VK_INSERT;
-    case TermKey::Delete: return VK_DELETE;
-    case TermKey::Home: return VK_HOME;
-    case TermKey::End: return VK_END;
-    case TermKey::PageUp: return VK_PRIOR;
-    case TermKey::PageDown: return VK_NEXT;
-    case TermKey::Up: return VK_UP;
-    case TermKey::Down: return VK_DOWN;
-    case TermKey::Left: return VK_LEFT;
-    case TermKey::Right: return VK_RIGHT;
-    default:
-      if (key >= TermKey::F1 && key <= TermKey::F12) {
-        return VK_F1 + static_cast<uint32_t>(key) - static_cast<uint32_t>(TermKey::F1);
-      }
-      return 0;
-  }
-}
-
 void InjectKeyEvent(const TermEvent& event) {
-  uint32_t mods = Modifiers(event.mods);
+  uint32_t mods = WindowModifiers(event.mods);
   if (event.key != TermKey::Char) {
     if (const uint32_t vk = VirtualKeyOf(event.key)) InjectKey(vk, mods);
     return;
@@ -143,7 +85,7 @@ void InjectKeyEvent(const TermEvent& event) {
   const char32_t ch = event.ch;
   if (!(mods & (MOD_CONTROL | MOD_ALT))) {
     if (ch == U' ') InjectKey(VK_SPACE, mods);
-    else InjectText(ToUtf16(std::u32string(1, ch)));
+    else InjectText(Utf32ToUtf16(std::u32string_view(&ch, 1)));
     return;
   }
   uint32_t vk = 0;
@@ -193,7 +135,7 @@ void Dispatch(const std::vector<TermEvent>& events) {
     }
     switch (event.kind) {
       case TermEventKind::Key: InjectKeyEvent(event); break;
-      case TermEventKind::Text: InjectText(ToUtf16(event.text)); break;
+      case TermEventKind::Text: InjectText(Utf32ToUtf16(event.text)); break;
       case TermEventKind::Mouse: InjectMouseEvent(event); break;
       case TermEventKind::Reply: break;
     }

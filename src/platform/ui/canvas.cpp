@@ -1,4 +1,4 @@
-// Cell widths of text, the in-memory grid, and painting the window tree through class painters.
+// The in-memory grid, and painting the window tree through class painters.
 #include "platform/ui/canvas.h"
 
 #include <algorithm>
@@ -8,20 +8,6 @@
 
 namespace zelb {
 namespace {
-
-// Decodes one code point at `i` and moves past it; an unpaired surrogate stands for itself.
-char32_t NextCodePoint(std::u16string_view text, size_t* i) {
-  const char16_t unit = text[(*i)++];
-  if (unit >= 0xD800 && unit <= 0xDBFF && *i < text.size() && text[*i] >= 0xDC00 && text[*i] <= 0xDFFF) {
-    return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[(*i)++] - 0xDC00);
-  }
-  return unit;
-}
-
-int CellsOf(char32_t ch) {
-  if (ch >= 0xD800 && ch <= 0xDFFF) return 1;  // drawn as a replacement character
-  return CharCells(ch);
-}
 
 std::u16string Upper(const std::u16string& name) {
   std::u16string upper = name;
@@ -61,12 +47,12 @@ class ClippedCanvas : public Canvas {
     while (i < text.size()) {
       const size_t start = i;
       const char32_t ch = NextCodePoint(text, &i);
-      const int width = CellsOf(ch);
+      const int width = CellWidth(ch);
       if (used + width > maxCells) break;
       // Combining marks that follow travel with their base character.
       while (i < text.size()) {
         size_t peek = i;
-        if (CellsOf(NextCodePoint(text, &peek)) != 0) break;
+        if (CellWidth(NextCodePoint(text, &peek)) != 0) break;
         i = peek;
       }
       const int at = column + used;
@@ -160,26 +146,7 @@ const FrameGlyphs& Frame() {
   static constexpr FrameGlyphs kBox{u'─', u'│', u'┌', u'┐', u'└', u'┘', u'├', u'┤'};
   static constexpr FrameGlyphs kAscii{u'-', u'|', u'+', u'+', u'+', u'+', u'+', u'+'};
   // Box-drawing characters are ambiguous in width: drawn wide they would break every frame.
-  return CharCells(U'─') == 1 ? kBox : kAscii;
-}
-
-int TextCells(std::u16string_view text) {
-  int cells = 0;
-  for (size_t i = 0; i < text.size();) cells += CellsOf(NextCodePoint(text, &i));
-  return cells;
-}
-
-std::u16string_view CutToCells(std::u16string_view text, int cells) {
-  int used = 0;
-  size_t end = 0;
-  for (size_t i = 0; i < text.size();) {
-    const char32_t ch = NextCodePoint(text, &i);
-    const int width = CellsOf(ch);
-    if (used + width > cells) break;
-    used += width;
-    end = i;
-  }
-  return text.substr(0, end);
+  return CellWidth(U'─') == 1 ? kBox : kAscii;
 }
 
 CellRect WindowCells(HWND window) {
@@ -231,7 +198,7 @@ void TextGrid::Text(int row, int column, std::u16string_view text, uint32_t attr
   while (i < text.size()) {
     const size_t start = i;
     const char32_t ch = NextCodePoint(text, &i);
-    int width = CellsOf(ch);
+    int width = CellWidth(ch);
     if (width == 0) {
       if (used > 0 && column + used - 1 >= 0 && column + used - 1 < columns_) {
         int base = column + used - 1;
@@ -247,8 +214,7 @@ void TextGrid::Text(int row, int column, std::u16string_view text, uint32_t attr
     }
     const int at = column + used;
     if (at >= 0) {
-      const bool unpaired = ch >= 0xD800 && ch <= 0xDFFF;
-      Put(row, at, unpaired ? std::u16string_view(u"\uFFFD") : text.substr(start, i - start), width, attributes);
+      Put(row, at, IsSurrogate(ch) ? std::u16string_view(u"\uFFFD") : text.substr(start, i - start), width, attributes);
     }
     used += width;
   }
@@ -256,7 +222,7 @@ void TextGrid::Text(int row, int column, std::u16string_view text, uint32_t attr
 
 void TextGrid::Fill(int row, int column, int cells, char16_t ch, uint32_t attributes) {
   const char16_t one[1] = {ch};
-  const int width = std::max(1, CharCells(ch));
+  const int width = std::max(1, CellWidth(ch));
   for (int c = std::max(0, column); c + width <= std::min(columns_, column + cells); c += width) {
     Put(row, c, std::u16string_view(one, 1), width, attributes);
   }

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/cell_width.h"
 #include "platform/ui/window.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 
@@ -29,13 +29,6 @@ class Canvas {
   virtual void Fill(int row, int column, int cells, char16_t ch, uint32_t attributes) = 0;
   virtual void SetCursor(int row, int column, bool visible) = 0;
 };
-
-// Cells a character takes: 2 for East Asian wide and full-width characters, 0 for combining
-// marks and controls, else 1 (ambiguous-width characters follow SetAmbiguousWide).
-int CharCells(char32_t ch);
-int TextCells(std::u16string_view text);
-// The longest start of `text` that fits in `cells`.
-std::u16string_view CutToCells(std::u16string_view text, int cells);
 
 // The one set of characters every frame is drawn with (dialogs, group boxes, menus, scroll
 // bars): box drawing, or plain ASCII where the terminal draws box drawing two cells wide.

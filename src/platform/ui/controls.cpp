@@ -118,11 +118,4 @@ void DrawVerticalScrollBar(Canvas& canvas, int row, int column, int rows, int64_
   for (int64_t r = 0; r < thumb; ++r) canvas.Fill(row + static_cast<int>(at + r), column, 1, u' ', CELL_REVERSE);
 }
 
-int64_t ScrollToShow(int64_t top, int64_t page, int64_t index) {
-  page = std::max<int64_t>(1, page);
-  if (index < top) return index;
-  if (index >= top + page) return index - page + 1;
-  return top;
-}
-
 }  // namespace zelb

@@ -84,8 +84,6 @@ size_t IndexAtCells(std::u16string_view text, int cells);
 uint32_t DisabledAttribute(HWND window);
 // A one-cell-wide scroll bar: '|' track with a reverse-video thumb for the shown part.
 void DrawVerticalScrollBar(Canvas& canvas, int row, int column, int rows, int64_t top, int64_t page, int64_t count);
-// Keeps `index` inside a page of `page` rows that starts at `top`; returns the new top.
-int64_t ScrollToShow(int64_t top, int64_t page, int64_t index);
 
 // Makes a list box the dropped list of a combo box: it never takes the focus and sends every
 // click to the combo as LBN_SELCHANGE.

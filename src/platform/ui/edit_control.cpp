@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/controls_internal.h"
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
@@ -26,8 +27,6 @@ StateTable<EditState>& States() {
 
 size_t SelectionStart(const EditState& s) { return std::min(s.anchor, s.caret); }
 size_t SelectionEnd(const EditState& s) { return std::max(s.anchor, s.caret); }
-
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
 size_t PreviousIndex(const std::u16string& text, size_t index) {
   if (index == 0) return 0;
@@ -82,7 +81,7 @@ bool ReplaceSelection(HWND window, EditState& s, std::u16string input) {
   bool refused = false;
   if (input.size() > room) {
     input.resize(room);
-    if (!input.empty() && input.back() >= 0xD800 && input.back() <= 0xDBFF) input.pop_back();
+    if (!input.empty() && IsHighSurrogate(input.back())) input.pop_back();
     refused = true;
   }
   const bool changed = !input.empty() || start != end;

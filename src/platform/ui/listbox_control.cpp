@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/list_paging.h"
 
 namespace zelb {
 namespace {

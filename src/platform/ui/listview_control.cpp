@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ui/controls_internal.h"
+#include "platform/ui/list_paging.h"
 
 namespace zelb {
 namespace {
@@ -27,10 +28,7 @@ struct ListRow {
 struct ListViewState {
   std::vector<ListViewColumn> columns;
   std::vector<ListRow> rows;  // ordinary lists only
-  int ownerDataCount = 0;
-  int selected = -1;
-  int focused = -1;
-  int top = 0;
+  ListPaging paging;          // its count is the owner data's, or that of `rows`
   int currentColumn = 0;
   int leftColumn = 0;  // first column shown
   uint32_t extendedStyle = 0;
@@ -45,34 +43,27 @@ StateTable<ListViewState>& States() {
 }
 
 bool IsOwnerData(HWND window) { return (GetWindowStyle(window) & LVS_OWNERDATA) != 0; }
-int Count(HWND window, const ListViewState& s) {
-  return IsOwnerData(window) ? s.ownerDataCount : static_cast<int>(s.rows.size());
-}
+int Count(const ListViewState& s) { return s.paging.count; }
 int ColumnCount(const ListViewState& s) { return static_cast<int>(s.columns.size()); }
 // Rows for items: the client rows under the header.
 int PageRows(HWND window) { return std::max(1, ClientRows(window) - 1); }
 bool HasScrollBar(HWND window, const ListViewState& s) {
-  return (GetWindowStyle(window) & WS_VSCROLL) != 0 && Count(window, s) > PageRows(window);
+  return (GetWindowStyle(window) & WS_VSCROLL) != 0 && Count(s) > s.paging.rowsPerPage;
 }
 int ItemColumns(HWND window, const ListViewState& s) {
   return std::max(0, ClientColumns(window) - (HasScrollBar(window, s) ? 1 : 0));
 }
 
-void ClampTop(HWND window, ListViewState& s) {
-  s.top = std::clamp(s.top, 0, std::max(0, Count(window, s) - PageRows(window)));
-}
-
-void EnsureVisible(HWND window, ListViewState& s, int index) {
-  if (index >= 0) s.top = static_cast<int>(ScrollToShow(s.top, PageRows(window), index));
-  ClampTop(window, s);
+// A move of the selection (a key, a click, a typed search); an empty list has nothing to redraw.
+void MoveSelection(HWND window, ListViewState& s, void (*move)(ListPaging&)) {
+  if (Count(s) == 0) return;
+  move(s.paging);
+  InvalidateWindow(window);
 }
 
 void SelectItem(HWND window, ListViewState& s, int index) {
-  const int count = Count(window, s);
-  if (count == 0) return;
-  index = std::clamp(index, 0, count - 1);
-  s.selected = s.focused = index;
-  EnsureVisible(window, s, index);
+  if (Count(s) == 0) return;
+  PagingSelect(s.paging, index);
   InvalidateWindow(window);
 }
 
@@ -114,7 +105,7 @@ void KeepCurrentColumnVisible(HWND window, ListViewState& s) {
 
 // The text of one cell: from the items, or for owner data from the parent.
 std::u16string CellText(HWND window, const ListViewState& s, int item, int subItem) {
-  if (item < 0 || item >= Count(window, s) || subItem < 0) return {};
+  if (item < 0 || item >= Count(s) || subItem < 0) return {};
   if (!IsOwnerData(window)) {
     const ListRow& row = s.rows[static_cast<size_t>(item)];
     return static_cast<size_t>(subItem) < row.texts.size() ? row.texts[static_cast<size_t>(subItem)] : std::u16string();
@@ -170,19 +161,19 @@ bool MatchesInitial(const std::u16string& text, char16_t ch) {
 }
 
 void OnCharacter(HWND window, ListViewState& s, char16_t ch) {
-  const int count = Count(window, s);
+  const int count = Count(s);
   if (ch < 0x20 || ch == 0x7F || count == 0) return;
   if (IsOwnerData(window)) {
     // The parent finds the item; its answer (-1 for none) is taken as it is.
     ListViewFindItem find;
-    find.start = std::max(s.focused, 0);
+    find.start = std::max(s.paging.focused, 0);
     find.text = std::u16string(1, ch);
     const LRESULT found = NotifyParent(window, &find.header, LVN_ODFINDITEM);
     if (IsWindow(window) && found >= 0 && found < count) SelectItem(window, s, static_cast<int>(found));
     return;
   }
   for (int step = 1; step <= count; ++step) {
-    const int index = (std::max(s.focused, -1) + step) % count;
+    const int index = (std::max(s.paging.focused, -1) + step) % count;
     if (MatchesInitial(CellText(window, s, index, 0), ch)) {
       SelectItem(window, s, index);
       return;
@@ -195,27 +186,14 @@ LRESULT OnKeyDown(HWND window, ListViewState& s, WPARAM key) {
   keyDown.virtualKey = static_cast<uint16_t>(key);
   NotifyParent(window, &keyDown.header, LVN_KEYDOWN);
   if (!IsWindow(window) || States().Find(window) != &s) return 0;  // the parent destroyed the list
-  const int count = Count(window, s);
-  const int page = PageRows(window);
-  const int current = s.focused;
   const bool control = IsKeyHeld(VK_CONTROL);
   switch (key) {
-    case VK_UP: SelectItem(window, s, current < 0 ? 0 : current - 1); break;
-    case VK_DOWN: SelectItem(window, s, current < 0 ? 0 : current + 1); break;
-    case VK_HOME: SelectItem(window, s, 0); break;
-    case VK_END: SelectItem(window, s, count - 1); break;
-    case VK_PRIOR: {
-      // First to the top of the page, then a page further.
-      const int target = current > s.top ? s.top : current - (page - 1);
-      SelectItem(window, s, current < 0 ? 0 : target);
-      break;
-    }
-    case VK_NEXT: {
-      const int bottom = s.top + page - 1;
-      const int target = current >= 0 && current < bottom ? bottom : current + (page - 1);
-      SelectItem(window, s, current < 0 ? 0 : target);
-      break;
-    }
+    case VK_UP: MoveSelection(window, s, PagingUp); break;
+    case VK_DOWN: MoveSelection(window, s, PagingDown); break;
+    case VK_HOME: MoveSelection(window, s, PagingHome); break;
+    case VK_END: MoveSelection(window, s, PagingEnd); break;
+    case VK_PRIOR: MoveSelection(window, s, PagingPageUp); break;
+    case VK_NEXT: MoveSelection(window, s, PagingPageDown); break;
     case VK_LEFT:
     case VK_RIGHT: {
       if (ColumnCount(s) == 0) break;
@@ -246,49 +224,50 @@ void InsertItemText(ListRow& row, int subItem, const std::u16string& text) {
 
 LRESULT InsertItem(HWND window, ListViewState& s, const ListViewItem* item) {
   if (IsOwnerData(window) || item == nullptr) return -1;
-  const int index = std::clamp(item->item, 0, Count(window, s));
+  const int index = std::clamp(item->item, 0, Count(s));
   ListRow row;
   if ((item->mask & LVIF_TEXT) != 0) InsertItemText(row, 0, item->text);
   if ((item->mask & LVIF_PARAM) != 0) row.param = item->param;
   s.rows.insert(s.rows.begin() + index, std::move(row));
-  if (s.selected >= index) ++s.selected;
-  if (s.focused >= index) ++s.focused;
-  if ((item->mask & LVIF_STATE) != 0 && (item->stateMask & item->state & LVIS_SELECTED) != 0) s.selected = index;
+  PagingInsert(s.paging, index);
+  if ((item->mask & LVIF_STATE) != 0 && (item->stateMask & item->state & LVIS_SELECTED) != 0) {
+    PagingSetMarks(s.paging, index, s.paging.focused);
+  }
   InvalidateWindow(window);
   return index;
 }
 
 bool DeleteItem(HWND window, ListViewState& s, int index) {
-  if (IsOwnerData(window) || index < 0 || index >= Count(window, s)) return false;
+  if (IsOwnerData(window) || index < 0 || index >= Count(s)) return false;
   s.rows.erase(s.rows.begin() + index);
-  for (int* mark : {&s.selected, &s.focused}) {
-    if (*mark == index) *mark = -1;
-    else if (*mark > index) --*mark;
-  }
-  ClampTop(window, s);
+  PagingDelete(s.paging, index);
   InvalidateWindow(window);
   return true;
 }
 
 void SetState(HWND window, ListViewState& s, int index, const ListViewItem& item) {
   const uint32_t mask = item.stateMask;
+  int selected = s.paging.selected;
+  int focused = s.paging.focused;
   if ((mask & LVIS_SELECTED) != 0) {
-    if ((item.state & LVIS_SELECTED) != 0) s.selected = index;
-    else if (index < 0 || s.selected == index) s.selected = -1;
+    if ((item.state & LVIS_SELECTED) != 0) selected = index;
+    else if (index < 0 || selected == index) selected = -1;
   }
   if ((mask & LVIS_FOCUSED) != 0) {
-    if ((item.state & LVIS_FOCUSED) != 0) s.focused = index;
-    else if (index < 0 || s.focused == index) s.focused = -1;
+    if ((item.state & LVIS_FOCUSED) != 0) focused = index;
+    else if (index < 0 || focused == index) focused = -1;
   }
+  PagingSetMarks(s.paging, selected, focused);
   InvalidateWindow(window);
 }
 
 LRESULT GetItem(HWND window, const ListViewState& s, ListViewItem* item) {
-  if (item == nullptr || item->item < 0 || item->item >= Count(window, s)) return 0;
+  if (item == nullptr || item->item < 0 || item->item >= Count(s)) return 0;
   if ((item->mask & LVIF_TEXT) != 0) item->text = CellText(window, s, item->item, item->subItem);
   if ((item->mask & LVIF_PARAM) != 0) item->param = ItemParam(window, s, item->item);
   if ((item->mask & LVIF_STATE) != 0) {
-    item->state = ((item->item == s.selected ? LVIS_SELECTED : 0u) | (item->item == s.focused ? LVIS_FOCUSED : 0u)) &
+    const ListPaging& p = s.paging;
+    item->state = ((item->item == p.selected ? LVIS_SELECTED : 0u) | (item->item == p.focused ? LVIS_FOCUSED : 0u)) &
                   item->stateMask;
   }
   return 1;
@@ -336,8 +315,8 @@ LRESULT OnMouse(HWND window, ListViewState& s, uint32_t message, LPARAM lParam) 
     }
     return 0;
   }
-  const int item = s.top + row - 1;
-  if (item >= Count(window, s)) return 0;
+  const int item = s.paging.top + row - 1;
+  if (item >= Count(s)) return 0;
   SelectItem(window, s, item);
   NotifySimple(window, message == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_CLICK);
   return 0;
@@ -363,13 +342,11 @@ LRESULT ListViewProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam
     case WM_MOUSEMOVE:
       return OnMouse(window, s, message, lParam);
     case WM_MOUSEWHEEL:
-      s.top -= static_cast<int16_t>(HIWORD(wParam)) / 120 * 3;
-      ClampTop(window, s);
+      PagingScroll(s.paging, -(static_cast<int16_t>(HIWORD(wParam)) / 120 * 3));
       InvalidateWindow(window);
       return 0;
     case WM_SIZE:
-      // A terminal that shrank must not leave the selected row below the last one shown.
-      EnsureVisible(window, s, s.selected >= 0 ? s.selected : s.focused);
+      PagingSetRowsPerPage(s.paging, PageRows(window));
       KeepCurrentColumnVisible(window, s);
       InvalidateWindow(window);
       return DefWindowProc(window, message, wParam, lParam);
@@ -382,14 +359,10 @@ LRESULT ListViewProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam
       return 0;
 
     case LVM_GETITEMCOUNT:
-      return Count(window, s);
+      return Count(s);
     case LVM_SETITEMCOUNT: {
       if (!IsOwnerData(window)) return 0;
-      s.ownerDataCount = std::max(0, index);
-      const int count = s.ownerDataCount;
-      if (s.selected >= count) s.selected = count - 1;
-      if (s.focused >= count) s.focused = count - 1;
-      ClampTop(window, s);
+      PagingSetCount(s.paging, index);
       InvalidateWindow(window);  // every shown row is asked for again at the next paint
       return 1;
     }
@@ -397,7 +370,7 @@ LRESULT ListViewProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam
       return GetItem(window, s, reinterpret_cast<ListViewItem*>(lParam));
     case LVM_SETITEM: {
       const auto* item = reinterpret_cast<const ListViewItem*>(lParam);
-      if (item == nullptr || item->item < 0 || item->item >= Count(window, s)) return 0;
+      if (item == nullptr || item->item < 0 || item->item >= Count(s)) return 0;
       if (!IsOwnerData(window)) {
         ListRow& row = s.rows[static_cast<size_t>(item->item)];
         if ((item->mask & LVIF_TEXT) != 0) InsertItemText(row, item->subItem, item->text);
@@ -413,40 +386,38 @@ LRESULT ListViewProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam
       return DeleteItem(window, s, index) ? 1 : 0;
     case LVM_DELETEALLITEMS:
       s.rows.clear();
-      if (IsOwnerData(window)) s.ownerDataCount = 0;
-      s.selected = s.focused = -1;
-      s.top = 0;
+      PagingSetCount(s.paging, 0);
       InvalidateWindow(window);
       return 1;
     case LVM_GETNEXTITEM: {
-      const int count = Count(window, s);
+      const int count = Count(s);
       if ((static_cast<uint32_t>(lParam) & LVNI_SELECTED) != 0) {
-        return s.selected > index && s.selected < count ? s.selected : -1;
+        return s.paging.selected > index && s.paging.selected < count ? s.paging.selected : -1;
       }
       return index + 1 < count ? index + 1 : -1;
     }
     case LVM_SETITEMSTATE: {
       const auto* item = reinterpret_cast<const ListViewItem*>(lParam);
-      if (item == nullptr || index >= Count(window, s)) return 0;
+      if (item == nullptr || index >= Count(s)) return 0;
       SetState(window, s, index, *item);
       return 1;
     }
     case LVM_SETITEMTEXT: {
       const auto* item = reinterpret_cast<const ListViewItem*>(lParam);
-      if (IsOwnerData(window) || item == nullptr || index < 0 || index >= Count(window, s) || item->subItem < 0) return 0;
+      if (IsOwnerData(window) || item == nullptr || index < 0 || index >= Count(s) || item->subItem < 0) return 0;
       InsertItemText(s.rows[static_cast<size_t>(index)], item->subItem, item->text);
       InvalidateWindow(window);
       return 1;
     }
     case LVM_ENSUREVISIBLE:
-      if (index < 0 || index >= Count(window, s)) return 0;
-      EnsureVisible(window, s, index);
+      if (index < 0 || index >= Count(s)) return 0;
+      PagingEnsureVisible(s.paging, index);
       InvalidateWindow(window);
       return 1;
     case LVM_GETTOPINDEX:
-      return s.top;
+      return s.paging.top;
     case LVM_GETCOUNTPERPAGE:
-      return PageRows(window);
+      return s.paging.rowsPerPage;
     case LVM_SETEXTENDEDSTYLE: {
       const uint32_t previous = s.extendedStyle;
       const uint32_t mask = wParam == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(wParam);
@@ -486,7 +457,7 @@ LRESULT ListViewProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam
       return 1;
     case LVM_GETCELLTEXT: {
       auto* item = reinterpret_cast<ListViewItem*>(lParam);
-      if (item == nullptr || index < 0 || index >= Count(window, s)) return -1;
+      if (item == nullptr || index < 0 || index >= Count(s)) return -1;
       item->item = index;
       item->text = CellText(window, s, index, item->subItem);
       return static_cast<LRESULT>(item->text.size());
@@ -506,7 +477,7 @@ void PaintListView(HWND window, Canvas& canvas, const CellRect& area) {
   ListViewState& s = *state;
   const uint32_t base = DisabledAttribute(window);
   const bool focused = GetFocus() == window;
-  const int count = Count(window, s);
+  const int count = Count(s);
   const bool scrollBar = (GetWindowStyle(window) & WS_VSCROLL) != 0 && count > area.rows - 1;
   const int width = std::max(0, area.columns - (scrollBar ? 1 : 0));
   const std::vector<ColumnSpan> spans = ColumnSpans(s);
@@ -527,10 +498,10 @@ void PaintListView(HWND window, Canvas& canvas, const CellRect& area) {
     if (span.end - 1 < width) canvas.Text(area.row, area.column + span.end - 1, u"|", base | CELL_UNDERLINE, 1);
   }
   const int rows = area.rows - 1;
-  const int last = std::min(count, s.top + rows) - 1;
-  if (IsOwnerData(window) && last >= s.top) {
+  const int last = std::min(count, s.paging.top + rows) - 1;
+  if (IsOwnerData(window) && last >= s.paging.top) {
     ListViewCacheHint hint;
-    hint.from = s.top;
+    hint.from = s.paging.top;
     hint.to = last;
     NotifyParent(window, &hint.header, LVN_ODCACHEHINT);
     if (States().Find(window) != &s) return;
@@ -541,10 +512,10 @@ void PaintListView(HWND window, Canvas& canvas, const CellRect& area) {
   const int rowRight = shown.empty() ? 0 : std::min(width, spans[static_cast<size_t>(shown.back())].end);
   for (int r = 0; r < rows; ++r) {
     const int screenRow = area.row + 1 + r;
-    const int item = s.top + r;
+    const int item = s.paging.top + r;
     canvas.Fill(screenRow, area.column, width, u' ', base);
     if (item >= count) continue;
-    const bool selected = showSelection && item == s.selected;
+    const bool selected = showSelection && item == s.paging.selected;
     if (selected && fullRow && rowRight > 0) canvas.Fill(screenRow, area.column, rowRight, u' ', base | selectedLook);
     for (int c : shown) {
       const ColumnSpan span = spans[static_cast<size_t>(c)];
@@ -557,7 +528,7 @@ void PaintListView(HWND window, Canvas& canvas, const CellRect& area) {
       canvas.Text(screenRow, area.column + span.start, CutToCells(text, cells), look, cells);
     }
   }
-  if (scrollBar) DrawVerticalScrollBar(canvas, area.row + 1, area.column + width, rows, s.top, rows, count);
+  if (scrollBar) DrawVerticalScrollBar(canvas, area.row + 1, area.column + width, rows, s.paging.top, rows, count);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The dialog manager: navigation, Enter and the default button, Esc, radio groups, mnemonics,
 // pages, modal loops and where the keys go first.
-#include "ui/ui_test_support.h"
+#include "platform/ui/stand_in_fixture.h"
 
 namespace zelb::test {
 namespace {

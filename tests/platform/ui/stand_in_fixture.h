@@ -190,7 +190,6 @@ inline HWND CreateLogged(const char* name, uint32_t style, HWND parent, int id =
 class UiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetWindowSystem();
     MessageLog().clear();
     AttachHeadless(24, 80);
     RegisterStandInClasses();
@@ -199,9 +198,6 @@ class UiTest : public ::testing::Test {
     // Windows still open are destroyed properly, so the stand-ins free what they hold.
     const std::vector<HWND> tops = GetTopLevelWindows();
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) DestroyWindow(*it);
-    DetachHeadless();
-    ResetWindowSystem();
-    MessageLog().clear();
   }
 };
 

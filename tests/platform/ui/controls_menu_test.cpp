@@ -1,5 +1,5 @@
 // The command bar: menus opened by F10, Alt+mnemonic and clicks, walked with the keyboard.
-#include "platform/ui_controls_fixture.h"
+#include "platform/ui/controls_fixture.h"
 
 namespace zelb::test {
 namespace {

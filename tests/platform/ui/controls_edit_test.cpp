@@ -1,5 +1,5 @@
 // The single-line edit: typing, limits, upper case, selection, scrolling, notifications.
-#include "platform/ui_controls_fixture.h"
+#include "platform/ui/controls_fixture.h"
 
 namespace zelb::test {
 namespace {

@@ -29,7 +29,6 @@ class ControlsTest : public testing::Test {
   static constexpr int kColumns = 80;
 
   void SetUp() override {
-    ResetWindowSystem();
     SetScreenSize(kColumns * kPixelsPerColumn, kRows * kPixelsPerRow);
     RegisterControlClasses();
     Heard().clear();
@@ -48,8 +47,6 @@ class ControlsTest : public testing::Test {
     ASSERT_NE(parent_, nullptr);
     SetForegroundWindow(parent_);
   }
-  void TearDown() override { ResetWindowSystem(); }
-
   // A child control placed in cells.
   HWND Make(const char16_t* className, const std::u16string& text, uint32_t style, int id, int column, int row,
             int columns, int rows) {

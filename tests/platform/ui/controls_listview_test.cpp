@@ -1,7 +1,7 @@
 // The report list view: owner data asked only for what is shown, keys, notifications, columns.
 #include <algorithm>
 
-#include "platform/ui_controls_fixture.h"
+#include "platform/ui/controls_fixture.h"
 
 namespace zelb::test {
 namespace {

@@ -1,6 +1,6 @@
 // Windows, messages and the queue: order of sent, posted and input messages, destruction,
 // subclassing, focus and activation, key state.
-#include "ui/ui_test_support.h"
+#include "platform/ui/stand_in_fixture.h"
 
 namespace zelb::test {
 namespace {

@@ -1,35 +1,13 @@
-// Cell widths, the drawn screen, the window-tree dump, and the message boxes and file dialogs.
+// The drawn screen, the window-tree dump, and the message boxes and file dialogs.
 #include <filesystem>
 #include <functional>
 
 #include "platform/message_box.h"
+#include "platform/ui/stand_in_fixture.h"
 #include "support/test_support.h"
-#include "ui/ui_test_support.h"
 
 namespace zelb::test {
 namespace {
-
-TEST(CellWidth, WideNarrowAndZeroWidthCharacters) {
-  const struct {
-    char32_t ch;
-    int cells;
-  } cases[] = {
-      {U'A', 1}, {U'ｱ', 1} /* half-width katakana */, {U'ア', 2}, {U'東', 2}, {U'Ａ', 2} /* full-width */,
-      {U'　', 2}, {U'\u3099', 0} /* combining voiced mark */, {U'\u0301', 0}, {U'\t', 0},
-      {U'\U00020B9F', 2} /* 𠮟 */, {U'─', 1}, {U'°', 1},
-  };
-  for (const auto& c : cases) EXPECT_EQ(CharCells(c.ch), c.cells) << static_cast<uint32_t>(c.ch);
-  SetAmbiguousWide(true);
-  EXPECT_EQ(CharCells(U'─'), 2);
-  EXPECT_EQ(CharCells(U'A'), 1);
-  SetAmbiguousWide(false);
-
-  EXPECT_EQ(TextCells(u"JA1東京"), 7);
-  EXPECT_EQ(TextCells(u"\U00020B9Fx"), 3);
-  EXPECT_EQ(CutToCells(u"JA東京", 4), u"JA東");
-  EXPECT_EQ(CutToCells(u"JA東京", 5), u"JA東");  // never half a character
-  EXPECT_EQ(CutToCells(u"\U00020B9F", 1), u"");   // nor half a surrogate pair
-}
 
 TEST(TextGridTest, WritingOverHalfAWideCharacterBlanksTheOtherHalf) {
   TextGrid grid(1, 6);

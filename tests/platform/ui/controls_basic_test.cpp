@@ -1,5 +1,5 @@
 // Buttons, list box, combo box, tab control and progress bar.
-#include "platform/ui_controls_fixture.h"
+#include "platform/ui/controls_fixture.h"
 #include "support/test_support.h"
 
 namespace zelb::test {

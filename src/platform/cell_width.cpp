@@ -1,7 +1,9 @@
-#include "platform/ui/cell_width.h"
-
+// The cells a character takes on a terminal, from range tables generated from the C library's
+// own widths (gen_cell_width.py), and the measures of text built on them.
 #include <algorithm>
 #include <iterator>
+
+#include "platform/unicode.h"
 
 namespace zelb {
 namespace {
@@ -11,7 +13,7 @@ struct CodeRange {
   char32_t last;
 };
 
-#include "platform/ui/cell_width_table.inc"
+#include "platform/cell_width_table.inc"
 
 template <std::size_t N>
 bool InRanges(const CodeRange (&table)[N], char32_t ch) {
@@ -26,15 +28,13 @@ bool g_ambiguousWide = false;
 }  // namespace
 
 void SetAmbiguousWide(bool wide) { g_ambiguousWide = wide; }
-bool AmbiguousWide() { return g_ambiguousWide; }
-int CellWidth(char32_t ch) { return CellWidth(ch, g_ambiguousWide); }
 
-int CellWidth(char32_t ch, bool ambiguousWide) {
+int CellWidth(char32_t ch) {
   if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) {
     return 0;
   }
   if (ch < 0x300) {  // Latin-1 and Latin Extended: the common case, no search
-    return ambiguousWide && InRanges(kAmbiguousRanges, ch) ? 2 : 1;
+    return g_ambiguousWide && InRanges(kAmbiguousRanges, ch) ? 2 : 1;
   }
   if (ch > 0x10FFFF) {
     return 1;
@@ -45,7 +45,7 @@ int CellWidth(char32_t ch, bool ambiguousWide) {
   if (InRanges(kWideRanges, ch)) {
     return 2;
   }
-  if (ambiguousWide && InRanges(kAmbiguousRanges, ch)) {
+  if (g_ambiguousWide && InRanges(kAmbiguousRanges, ch)) {
     return 2;
   }
   return 1;
@@ -53,25 +53,22 @@ int CellWidth(char32_t ch, bool ambiguousWide) {
 
 bool IsCombiningMark(char32_t ch) { return InRanges(kCombiningRanges, ch); }
 
-int TextWidth(std::u32string_view text, bool ambiguousWide) {
-  int width = 0;
-  for (char32_t ch : text) {
-    width += CellWidth(ch, ambiguousWide);
-  }
-  return width;
+int TextCells(std::u16string_view text) {
+  int cells = 0;
+  for (std::size_t i = 0; i < text.size();) cells += CellWidth(NextCodePoint(text, &i));
+  return cells;
 }
 
-std::u32string CutToCells(std::u32string_view text, int cells, bool ambiguousWide) {
+std::u16string_view CutToCells(std::u16string_view text, int cells) {
   int used = 0;
   std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    int w = CellWidth(text[end], ambiguousWide);
-    if (used + w > cells) {
-      break;
-    }
-    used += w;
+  for (std::size_t i = 0; i < text.size();) {
+    const int width = CellWidth(NextCodePoint(text, &i));
+    if (used + width > cells) break;
+    used += width;
+    end = i;
   }
-  return std::u32string(text.substr(0, end));
+  return text.substr(0, end);
 }
 
 }  // namespace zelb
