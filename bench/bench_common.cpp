@@ -266,8 +266,21 @@ long StatusKiB(const char* key) {
 }
 }  // namespace
 
-long ResidentKiB() { return StatusKiB("VmRSS:"); }
 long PeakResidentKiB() { return StatusKiB("VmHWM:"); }
+long AnonResidentKiB() { return StatusKiB("RssAnon:"); }
+long FileResidentKiB() { return StatusKiB("RssFile:"); }
+
+void RowsDigest::Add(int32_t row, const char* columns) {
+  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ULL; };
+  for (int shift = 0; shift < 32; shift += 8) mix(static_cast<unsigned char>(static_cast<uint32_t>(row) >> shift));
+  if (columns != nullptr) {
+    for (uint32_t i = 0; i < kMarkOffset; ++i) mix(static_cast<unsigned char>(columns[i]));
+  }
+  sum_ += hash;
+}
+
+double RowsDigest::Value() const { return static_cast<double>(sum_ & ((uint64_t{1} << 52) - 1)); }
 
 void PrintMessageBoxes() {
   SetMessageBoxPresenter([](Window*, const std::u16string& text, const std::u16string& caption,

@@ -44,9 +44,24 @@ sqlite3* OpenSqlite(const std::string& dbPath);  // read-only; exits on failure
 // program using SQLite as its log store would have to.
 void SqliteRowToRecord(sqlite3_stmt* statement, QsoRecord* record);
 
-// VmRSS and VmHWM of this process in KiB (from /proc/self/status).
-long ResidentKiB();
+// An order-free digest of the rows an engine read: each row's number and, where read, its 200
+// columns. Two engines that read the same rows give the same digest in any order. 52 bits,
+// so that a benchmark counter (a double) holds it exactly.
+class RowsDigest {
+ public:
+  void Add(int32_t row, const char* columns = nullptr);
+  double Value() const;
+
+ private:
+  uint64_t sum_ = 0;
+};
+
+// From /proc/self/status, in KiB: VmHWM is the peak of every resident page of the process,
+// RssAnon only its own memory (heap, stacks, anonymous mappings) and RssFile the pages of
+// mapped files, which the kernel may drop at any time and reads back from the file.
 long PeakResidentKiB();
+long AnonResidentKiB();
+long FileResidentKiB();
 
 // Prints each message box of the storage layer to stderr, so that failures show in the output.
 void PrintMessageBoxes();

@@ -1,6 +1,9 @@
 // The call-sign index against SQLite holding the same records with an index on the call:
 // worked-before look-ups, contains and begins-with searches, and the index build, on synthetic
-// logs of several sizes. Ends with a table of the times and their ratios to SQLite.
+// logs of several sizes. The engines take turns in rounds (ours, SQLite, ours, ...), so that
+// each ratio compares runs made under the same load. Ends with a table of the times, their
+// ratios to SQLite and the load average, and exits with 1 when the index and SQLite read
+// different rows for the same question.
 //
 // Environment: ZELB_BENCH_SIZES (comma list, default 10000,100000,1000000), ZELB_BENCH_DIR.
 // Builds only, so that a normal run stays short:
@@ -12,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,13 +23,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_common.h"
+#include "bench_summary.h"
 #include "platform/files.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
@@ -150,13 +153,16 @@ void IndexLookup(benchmark::State& state, uint32_t records, bool existing, Index
   QsoRecord record;
   uint64_t rows = 0;
   uint64_t check = 0;
+  RowsDigest digest;  // of the first iteration
   for (auto _ : state) {
+    const bool first = rows == 0;
     for (const std::string& call : calls) {
       RowList* list = FindCallSign(log, call.c_str());
       for (const RowList* block = list; block != nullptr; block = block->next) {
         for (uint32_t i = 0; i < block->count; ++i) {
           if (GetRecord(log, static_cast<uint32_t>(block->rows[i]), &record) != 0) std::exit(1);
           check += static_cast<unsigned char>(record.bytes[FIELD_DATE.offset + 5]);
+          if (first) digest.Add(record.row, record.bytes);
           ++rows;
         }
       }
@@ -166,6 +172,7 @@ void IndexLookup(benchmark::State& state, uint32_t records, bool existing, Index
   benchmark::DoNotOptimize(check);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * calls.size()));
   state.counters["rows_per_call"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * calls.size());
+  state.counters["rows_digest"] = digest.Value();
 }
 
 void SqliteLookup(benchmark::State& state, uint32_t records, bool existing) {
@@ -175,12 +182,15 @@ void SqliteLookup(benchmark::State& state, uint32_t records, bool existing) {
   QsoRecord record;
   uint64_t rows = 0;
   uint64_t check = 0;
+  RowsDigest digest;  // of the first iteration
   for (auto _ : state) {
+    const bool first = rows == 0;
     for (const std::string& call : calls) {
       sqlite3_bind_text(sql.lookup, 1, call.data(), static_cast<int>(call.size()), SQLITE_STATIC);
       while (sqlite3_step(sql.lookup) == SQLITE_ROW) {
         SqliteRowToRecord(sql.lookup, &record);
         check += static_cast<unsigned char>(record.bytes[FIELD_DATE.offset + 5]);
+        if (first) digest.Add(record.row, record.bytes);
         ++rows;
       }
       sqlite3_reset(sql.lookup);
@@ -189,6 +199,7 @@ void SqliteLookup(benchmark::State& state, uint32_t records, bool existing) {
   benchmark::DoNotOptimize(check);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * calls.size()));
   state.counters["rows_per_call"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * calls.size());
+  state.counters["rows_digest"] = digest.Value();
 }
 
 // ---- partial searches -------------------------------------------------------------------
@@ -205,22 +216,26 @@ void IndexSearch(benchmark::State& state, uint32_t records, int mode, bool readR
   const std::vector<std::string> texts = SearchTexts(set, mode);
   QsoRecord record;
   uint64_t rows = 0;
+  RowsDigest digest;  // of the first iteration
+  bool first = true;
   for (auto _ : state) {
     for (const std::string& text : texts) {
       RowList* list = SearchCallSigns(mode, log, text.c_str());
-      if (readRecords) {
-        for (const RowList* block = list; block != nullptr; block = block->next) {
-          for (uint32_t i = 0; i < block->count; ++i) {
-            if (GetRecord(log, static_cast<uint32_t>(block->rows[i]), &record) != 0) std::exit(1);
-          }
+      for (const RowList* block = list; block != nullptr; block = block->next) {
+        for (uint32_t i = 0; i < block->count; ++i) {
+          const int32_t row = block->rows[i];
+          if (readRecords && GetRecord(log, static_cast<uint32_t>(row), &record) != 0) std::exit(1);
+          if (first) digest.Add(row, readRecords ? record.bytes : nullptr);
         }
       }
       rows += RowListCount(list);
       FreeRowList(list);
     }
+    first = false;
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
   state.counters["rows_per_search"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * texts.size());
+  state.counters["rows_digest"] = digest.Value();
 }
 
 enum class SqlSearch { Ids, Records, IdsCaseSensitive };
@@ -234,21 +249,27 @@ void SqliteSearch(benchmark::State& state, uint32_t records, int mode, SqlSearch
   QsoRecord record;
   uint64_t rows = 0;
   int64_t check = 0;
+  RowsDigest digest;  // of the first iteration
+  bool first = true;
   for (auto _ : state) {
     for (const std::string& text : texts) {
       const std::string pattern = (mode == SEARCH_CALL_CONTAINS ? "%" : "") + text + "%";
       sqlite3_bind_text(statement, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
       while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto row = static_cast<int32_t>(sqlite3_column_int64(statement, 0));
         if (kind == SqlSearch::Records) SqliteRowToRecord(statement, &record);
-        else check += sqlite3_column_int64(statement, 0);
+        else check += row;
+        if (first) digest.Add(row, kind == SqlSearch::Records ? record.bytes : nullptr);
         ++rows;
       }
       sqlite3_reset(statement);
     }
+    first = false;
   }
   benchmark::DoNotOptimize(check);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * texts.size()));
   state.counters["rows_per_search"] = static_cast<double>(rows) / static_cast<double>(state.iterations() * texts.size());
+  state.counters["rows_digest"] = digest.Value();
 }
 
 // ---- builds -----------------------------------------------------------------------------
@@ -431,50 +452,66 @@ std::string EngineName(const IndexConfig& config) {
   return config.name.empty() ? "index" : "index_" + config.name;
 }
 
+// Each round runs every engine of a task once, ours first and SQLite right after, and the
+// rounds follow each other: every run of ours has a SQLite run beside it, under the same load
+// of a shared machine, and the table takes the ratio of each such pair.
+struct EngineRun {
+  std::string engine;
+  std::function<void(benchmark::State&)> run;
+};
+
+void RegisterRounds(const std::string& task, uint32_t records, int rounds, const std::vector<EngineRun>& engines,
+                    const std::function<void(benchmark::internal::Benchmark*)>& configure) {
+  for (int round = 1; round <= rounds; ++round) {
+    for (const EngineRun& engine : engines) {
+      const std::string name = Name(task, records, engine.engine) + "/round:" + std::to_string(round);
+      configure(benchmark::RegisterBenchmark(name.c_str(), engine.run));
+    }
+  }
+}
+
 void RegisterAll() {
+  constexpr int kRounds = 3;
   for (const uint32_t records : Sizes()) {
     const bool large = records >= 1000000;
     for (const bool existing : {true, false}) {
-      const std::string task = existing ? "lookup_existing" : "lookup_absent";
+      std::vector<EngineRun> engines;
       for (const IndexConfig& config : {kDefaultConfig, kPoolConfig}) {
-        benchmark::RegisterBenchmark(Name(task, records, EngineName(config)).c_str(), IndexLookup, records,
-                                     existing, config)
-            ->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly();
+        engines.push_back({EngineName(config), [=](benchmark::State& state) { IndexLookup(state, records, existing, config); }});
       }
-      benchmark::RegisterBenchmark(Name(task, records, "sqlite").c_str(), SqliteLookup, records, existing)
-          ->Unit(benchmark::kMicrosecond)->MinTime(0.3)->Repetitions(3)->ReportAggregatesOnly();
+      engines.push_back({"sqlite", [=](benchmark::State& state) { SqliteLookup(state, records, existing); }});
+      RegisterRounds(existing ? "lookup_existing" : "lookup_absent", records, kRounds, engines,
+                     [](auto* b) { b->Unit(benchmark::kMicrosecond)->MinTime(0.3); });
     }
     for (const int mode : {SEARCH_CALL_CONTAINS, SEARCH_CALL_BEGINS}) {
       const std::string base = mode == SEARCH_CALL_CONTAINS ? "contains" : "begins";
       for (const bool readRecords : {false, true}) {
-        const std::string task = base + (readRecords ? "_records" : "_ids");
+        std::vector<EngineRun> engines;
         for (const IndexConfig& config : {kDefaultConfig, kPoolConfig}) {
-          benchmark::RegisterBenchmark(Name(task, records, EngineName(config)).c_str(), IndexSearch, records, mode,
-                                       readRecords, config)
-              ->Unit(benchmark::kMillisecond)->MinTime(large ? 0.5 : 0.2)->Repetitions(3)->ReportAggregatesOnly();
+          engines.push_back({EngineName(config), [=](benchmark::State& state) {
+                               IndexSearch(state, records, mode, readRecords, config);
+                             }});
         }
-        benchmark::RegisterBenchmark(Name(task, records, "sqlite").c_str(), SqliteSearch, records, mode,
-                                     readRecords ? SqlSearch::Records : SqlSearch::Ids)
-            ->Unit(benchmark::kMillisecond)->MinTime(large ? 0.5 : 0.2)->Repetitions(large ? 1 : 3)
-            ->ReportAggregatesOnly();
-      }
-      if (mode == SEARCH_CALL_BEGINS) {
-        benchmark::RegisterBenchmark(Name(base + "_ids", records, "sqlite_cslike").c_str(), SqliteSearch, records,
-                                     mode, SqlSearch::IdsCaseSensitive)
-            ->Unit(benchmark::kMillisecond)->MinTime(0.2)->Repetitions(3)->ReportAggregatesOnly();
+        const SqlSearch kind = readRecords ? SqlSearch::Records : SqlSearch::Ids;
+        engines.push_back({"sqlite", [=](benchmark::State& state) { SqliteSearch(state, records, mode, kind); }});
+        if (mode == SEARCH_CALL_BEGINS && !readRecords) {
+          engines.push_back({"sqlite_cslike", [=](benchmark::State& state) {
+                               SqliteSearch(state, records, mode, SqlSearch::IdsCaseSensitive);
+                             }});
+        }
+        RegisterRounds(base + (readRecords ? "_records" : "_ids"), records, kRounds, engines,
+                       [large](auto* b) { b->Unit(benchmark::kMillisecond)->MinTime(large ? 0.5 : 0.2); });
       }
     }
-    const int buildIterations = records >= 1000000 ? 1 : records >= 100000 ? 2 : 5;
-    const int buildRepetitions = records >= 1000000 ? 1 : 3;
+    const int buildIterations = large ? 1 : records >= 100000 ? 2 : 5;
+    std::vector<EngineRun> builds;
     for (const IndexConfig& config : kBuildConfigs) {
-      benchmark::RegisterBenchmark(Name("build", records, EngineName(config)).c_str(), IndexBuild, records, config,
-                                   std::string())
-          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
-          ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
+      builds.push_back({EngineName(config), [=](benchmark::State& state) { IndexBuild(state, records, config, ""); }});
     }
-    benchmark::RegisterBenchmark(Name("build", records, "sqlite").c_str(), SqliteBuild, records)
-        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations)
-        ->Repetitions(buildRepetitions)->ReportAggregatesOnly();
+    builds.push_back({"sqlite", [=](benchmark::State& state) { SqliteBuild(state, records); }});
+    RegisterRounds("build", records, large ? 1 : kRounds, builds, [buildIterations](auto* b) {
+      b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(buildIterations);
+    });
   }
   // The build-only cases: one run each, with the default settings.
   std::vector<uint32_t> buildSizes = Sizes();
@@ -483,210 +520,17 @@ void RegisterAll() {
     buildSizes.push_back(records);
     benchmark::RegisterBenchmark(Name("build", records, "index").c_str(), IndexBuild, records, kDefaultConfig,
                                  std::string())
-        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+        ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
   }
   for (const std::string& skew : Skews()) {
     for (const uint32_t records : buildSizes) {
       benchmark::RegisterBenchmark(Name("build_" + skew, records, "index").c_str(), IndexBuild, records,
                                    kDefaultConfig, skew)
-          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(1);
+          ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
       benchmark::RegisterBenchmark(Name("insert_" + skew, records, "index").c_str(), IndexInsert, records, skew)
-          ->Unit(benchmark::kMicrosecond)->Iterations(1000)->Repetitions(1);
+          ->Unit(benchmark::kMicrosecond)->Iterations(1000);
     }
   }
-}
-
-// ---- the summary table ------------------------------------------------------------------
-
-struct Result {
-  double seconds = 0;  // per iteration
-  std::map<std::string, double> counters;
-};
-
-// Keeps the median of repeated runs (or the single run) of every benchmark for the table.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, Result> results;
-  std::vector<std::string> order;
-
-  CollectingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (!single && !median) continue;
-      const std::string name = run.run_name.str();
-      Result result;
-      result.seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-      for (const auto& [key, counter] : run.counters) result.counters[key] = counter.value;
-      if (!results.contains(name)) order.push_back(name);
-      results[name] = result;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-std::string FormatSeconds(double seconds) {
-  char text[32];
-  if (seconds >= 1) std::snprintf(text, sizeof text, "%.2f s", seconds);
-  else if (seconds >= 1e-3) std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
-  else std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
-  return text;
-}
-
-struct Entry {
-  std::string task, records, engine;
-  const Result* result;
-};
-
-// name: task/records/engine, followed by "/repeats:N" and the like.
-Entry Parse(const std::string& name, const Result& result) {
-  std::stringstream in(name);
-  Entry entry{{}, {}, {}, &result};
-  std::getline(in, entry.task, '/');
-  std::getline(in, entry.records, '/');
-  std::getline(in, entry.engine, '/');
-  return entry;
-}
-
-const Result* Find(const std::vector<Entry>& entries, const std::string& task, const std::string& records,
-                   const std::string& engine) {
-  for (const Entry& entry : entries) {
-    if (entry.task == task && entry.records == records && entry.engine == engine) return entry.result;
-  }
-  return nullptr;
-}
-
-// The row counters of the index and of SQLite must agree: both answer the same question.
-std::string RowsAgreement(const Result& index, const Result& sqlite) {
-  for (const char* key : {"rows_per_call", "rows_per_search"}) {
-    const auto mine = index.counters.find(key);
-    const auto theirs = sqlite.counters.find(key);
-    if (mine == index.counters.end() || theirs == sqlite.counters.end()) continue;
-    return mine->second == theirs->second ? "rows agree" : "ROWS DIFFER FROM SQLITE";
-  }
-  return "";
-}
-
-void PrintGoal(const std::vector<Entry>& entries, const char* what, const std::string& task,
-               const std::string& records, double limit, double stretch) {
-  const Result* index = Find(entries, task, records, "index");
-  const Result* sqlite = Find(entries, task, records, "sqlite");
-  if (index == nullptr || sqlite == nullptr) return;
-  const double ratio = index->seconds / sqlite->seconds;
-  std::printf("  %-34s %9s  ratio %6.3f  limit %5.2f: %-6s", what, records.c_str(), ratio, limit,
-              ratio <= limit ? "met" : "MISSED");
-  if (stretch > 0) std::printf("  goal %4.2f: %s", stretch, ratio <= stretch ? "met" : "missed");
-  std::printf("\n");
-}
-
-// The build of each distribution from one size to the next: how much longer for how many more
-// records. A build that grows linearly keeps the two factors close.
-void PrintBuildScaling(const std::vector<Entry>& entries) {
-  bool header = false;
-  for (const char* task : {"build", "build_half", "build_one"}) {
-    struct Run {
-      double records, seconds, cpu;
-      bool operator<(const Run& other) const { return records < other.records; }
-    };
-    std::vector<Run> runs;
-    for (const Entry& entry : entries) {
-      if (entry.task != task || entry.engine != "index") continue;
-      const auto cpu = entry.result->counters.find("cpu_s");
-      runs.push_back({std::stod(entry.records), entry.result->seconds,
-                      cpu == entry.result->counters.end() ? 0 : cpu->second});
-    }
-    std::sort(runs.begin(), runs.end());
-    for (size_t i = 1; i < runs.size(); ++i) {
-      if (!header) {
-        std::printf("\nBuild scaling (default settings; goal: at most 1.5 times the factor of the records):\n");
-        header = true;
-      }
-      const Run& from = runs[i - 1];
-      const Run& to = runs[i];
-      const double records = to.records / from.records;
-      const double time = to.seconds / from.seconds;
-      std::printf("  %-10s %9.0f -> %9.0f  %10s -> %10s  records x%5.1f  time x%6.1f: %-6s  (CPU time x%6.1f)\n",
-                  task, from.records, to.records, FormatSeconds(from.seconds).c_str(), FormatSeconds(to.seconds).c_str(),
-                  records, time, time <= 1.5 * records ? "met" : "MISSED", from.cpu > 0 ? to.cpu / from.cpu : 0.0);
-    }
-  }
-}
-
-void PrintSummary(const CollectingReporter& reporter) {
-  std::vector<Entry> entries;
-  for (const std::string& name : reporter.order) entries.push_back(Parse(name, reporter.results.at(name)));
-
-  std::printf("\n%-18s %9s %-18s %12s %12s %8s  %s\n", "task", "records", "engine", "time/iter",
-              "sqlite", "ratio", "notes");
-  for (const Entry& entry : entries) {
-    if (entry.engine.rfind("sqlite", 0) == 0) continue;
-    std::string notes;
-    for (const auto& [key, value] : entry.result->counters) {
-      if (key == "items_per_second") continue;
-      char item[64];
-      std::snprintf(item, sizeof item, "%s=%.4g ", key.c_str(), value);
-      notes += item;
-    }
-    const Result* sqlite = Find(entries, entry.task, entry.records, "sqlite");
-    if (sqlite == nullptr) {
-      std::printf("%-18s %9s %-18s %12s %12s %8s  %s\n", entry.task.c_str(), entry.records.c_str(),
-                  entry.engine.c_str(), FormatSeconds(entry.result->seconds).c_str(), "-", "-", notes.c_str());
-      continue;
-    }
-    notes += RowsAgreement(*entry.result, *sqlite);
-    std::printf("%-18s %9s %-18s %12s %12s %8.3f  %s\n", entry.task.c_str(), entry.records.c_str(),
-                entry.engine.c_str(), FormatSeconds(entry.result->seconds).c_str(),
-                FormatSeconds(sqlite->seconds).c_str(), entry.result->seconds / sqlite->seconds, notes.c_str());
-  }
-  for (const Entry& entry : entries) {
-    if (entry.engine != "sqlite_cslike") continue;
-    std::printf("%-18s %9s %-18s %12s  (SQLite with case_sensitive_like: LIKE 'X%%' through its index)\n",
-                entry.task.c_str(), entry.records.c_str(), entry.engine.c_str(),
-                FormatSeconds(entry.result->seconds).c_str());
-  }
-
-  std::printf("\nGoals (index with the default settings against SQLite):\n");
-  std::vector<std::string> sizes;
-  for (const Entry& entry : entries) {
-    if (std::find(sizes.begin(), sizes.end(), entry.records) == sizes.end()) sizes.push_back(entry.records);
-  }
-  for (const std::string& records : sizes) {
-    PrintGoal(entries, "worked-before look-up, existing", "lookup_existing", records, 1.0, 0.5);
-    PrintGoal(entries, "worked-before look-up, absent", "lookup_absent", records, 1.0, 0.5);
-    PrintGoal(entries, "contains search (row ids)", "contains_ids", records, 0.1, 0);
-    PrintGoal(entries, "contains search (records read)", "contains_records", records, 0.1, 0);
-    PrintGoal(entries, "begins-with search (row ids)", "begins_ids", records, 0.1, 0);
-    PrintGoal(entries, "begins-with search (records read)", "begins_records", records, 0.1, 0);
-    PrintGoal(entries, "index build", "build", records, 2.0, 0);
-    // The smallest pool that brings the build within twice SQLite's, and whether the file is the same.
-    const Result* sqlite = Find(entries, "build", records, "sqlite");
-    if (sqlite == nullptr) continue;
-    const IndexConfig* smallest = nullptr;
-    const IndexConfig* fastest = nullptr;
-    double fastestSeconds = 0;
-    for (const IndexConfig& config : kBuildConfigs) {
-      const Result* build = Find(entries, "build", records, EngineName(config));
-      if (build == nullptr || config.name.empty()) continue;
-      if (smallest == nullptr && build->seconds <= 2.0 * sqlite->seconds) smallest = &config;
-      if (fastest == nullptr || build->seconds < fastestSeconds) {
-        fastest = &config;
-        fastestSeconds = build->seconds;
-      }
-    }
-    for (const auto& [label, config] : {std::pair{"first tuned build within twice", smallest},
-                                        std::pair{"fastest tuned build", fastest}}) {
-      if (config == nullptr) continue;
-      const Result* build = Find(entries, "build", records, EngineName(*config));
-      const auto same = build->counters.find("same_bytes");
-      std::printf("  %-34s %9s  ratio %6.3f  DefPage %u, write-%s; file %s the default build's\n", label,
-                  records.c_str(), build->seconds / sqlite->seconds, config->defPage,
-                  config->writeBehind ? "behind" : "through",
-                  same != build->counters.end() && same->second == 1 ? "identical to" : "DIFFERS FROM");
-    }
-  }
-  PrintBuildScaling(entries);
 }
 
 }  // namespace
@@ -698,9 +542,18 @@ int main(int argc, char** argv) {
   zelb::bench::PrintMessageBoxes();
   std::printf("bench folder: %s\n", zelb::bench::BenchDir().c_str());
   zelb::bench::RegisterAll();
+  const std::string loadBefore = zelb::bench::LoadAverageText();
   zelb::bench::CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  zelb::bench::PrintSummary(reporter);
+  std::vector<zelb::bench::TunedBuild> tuned;
+  for (const auto& config : zelb::bench::kBuildConfigs) {
+    if (!config.name.empty()) tuned.push_back({zelb::bench::EngineName(config), config.defPage, config.writeBehind});
+  }
+  const bool rowsAgree = zelb::bench::PrintSummary(reporter, tuned, loadBefore);
   benchmark::Shutdown();
+  if (!rowsAgree) {
+    std::fprintf(stderr, "zelb_index_bench: the index and SQLite read different rows (see the table)\n");
+    return 1;
+  }
   return 0;
 }

@@ -1,6 +1,9 @@
 // Resident memory of a process that opens a log with its index and runs the look-ups and
-// searches: it should not grow with the log beyond the page buffers and the row cache.
-// Each measurement runs in a fresh child process, so that making the logs does not count.
+// searches: its own memory should not grow with the log beyond the page buffers and the row
+// cache. The log is read through a mapping of the file, whose pages the kernel keeps or drops
+// as it needs the room: they are told apart (RssFile) from the process's own memory (RssAnon),
+// which is what the goal counts. Each measurement runs in a fresh child process, so that
+// making the logs does not count.
 //
 // Environment: ZELB_BENCH_SIZES, ZELB_BENCH_DIR (as for zelb_index_bench).
 #include <sys/wait.h>
@@ -71,17 +74,19 @@ int ReadEverything(LogFile* log, RowList* list, uint64_t* rows) {
   return 0;
 }
 
+constexpr long kGoalKiB = 16 * 1024;  // the process's own memory with the index open
+
 int Measure(uint32_t records, const MemoryConfig& config) {
   PrintMessageBoxes();
   const LogSet& set = EnsureLog(records);  // reads the texts file only
-  const long before = ResidentKiB();
+  const long before = AnonResidentKiB();
   StorageOptions& options = GetStorageOptions();
   options = StorageOptions{};
   options.defPage = config.defPage;
   options.rowCache = config.rowCache;
   LogFile* log = OpenLogFile(PathFromUtf8(set.logPath));
   if (log == nullptr || OpenIndex(log, INDEX_OPEN) != 0 || !HasIndex(log)) return 1;
-  const long opened = ResidentKiB();
+  const long opened = AnonResidentKiB();
   uint64_t rows = 0;
   for (int round = 0; round < 3; ++round) {
     for (const auto& call : set.existing) {
@@ -91,20 +96,21 @@ int Measure(uint32_t records, const MemoryConfig& config) {
       if (ReadEverything(log, FindCallSign(log, call.c_str()), &rows) != 0) return 1;
     }
   }
-  const long lookedUp = ResidentKiB();
+  const long lookedUp = AnonResidentKiB();
   for (const auto& text : set.containsTexts) {
     if (ReadEverything(log, SearchCallSigns(SEARCH_CALL_CONTAINS, log, text.c_str()), &rows) != 0) return 1;
   }
   for (const auto& text : set.beginsTexts) {
     if (ReadEverything(log, SearchCallSigns(SEARCH_CALL_BEGINS, log, text.c_str()), &rows) != 0) return 1;
   }
-  const long searched = ResidentKiB();
+  const long searched = AnonResidentKiB();
+  const long mapped = FileResidentKiB();
   IndexCounters counters{};
   GetIndexCounters(log, &counters);
   CloseLogFile(log);
-  std::printf("%9u  %-32s %8ld %8ld %10ld %9ld %8ld %8u %9u %10lu\n", records, config.name, before, opened,
-              lookedUp, searched, PeakResidentKiB(), counters.cachePages, counters.dataPages,
-              static_cast<unsigned long>(rows));
+  std::printf("%9u  %-32s %8ld %8ld %10ld %9ld %8ld %8ld %8u %9u %10lu  %s\n", records, config.name, before, opened,
+              lookedUp, searched, mapped, PeakResidentKiB(), counters.cachePages, counters.dataPages,
+              static_cast<unsigned long>(rows), searched < kGoalKiB ? "met" : "MISSED");
   return 0;
 }
 
@@ -127,11 +133,14 @@ int main() {
       return 0;
     });
   }
-  std::printf("\nResident memory in KiB (VmRSS): before opening the log, after opening it with its index,\n"
-              "after 3 rounds of look-ups of every sampled call (records read in full), after the\n"
-              "contains and begins-with searches (records read), and the peak (VmHWM).\n\n");
-  std::printf("%9s  %-32s %8s %8s %10s %9s %8s %8s %9s %10s\n", "records", "settings", "start", "opened",
-              "looked-up", "searched", "peak", "buffers", "pages", "rows read");
+  std::printf("\nResident memory in KiB. The process's own (RssAnon): before opening the log, after\n"
+              "opening it with its index, after 3 rounds of look-ups of every sampled call (records read\n"
+              "in full), after the contains and begins-with searches (records read). Then the pages of\n"
+              "the mapped files after the searches (RssFile), which the kernel drops when it needs the\n"
+              "room, and the peak of both together (VmHWM). Goal: under 16 MB of its own after the\n"
+              "searches, whatever the log's size.\n\n");
+  std::printf("%9s  %-32s %8s %8s %10s %9s %8s %8s %8s %9s %10s  %s\n", "records", "settings", "start", "opened",
+              "looked-up", "searched", "mapped", "peak", "buffers", "pages", "rows read", "goal");
   for (const uint32_t records : sizes) {
     for (const MemoryConfig& config : kConfigs) {
       InChild([records, &config] { return Measure(records, config); });

@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh bench
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target zelb_index_bench zelb_index_memory zelb_first_screen
 
 # One folder for both programs, so that the memory table reuses the logs and their indexes.

@@ -14,6 +14,8 @@ namespace {
 
 std::mutex faultMutex;
 std::vector<FileFault> faults;  // in the order injected; the first that fires takes the call
+// Whether `faults` holds any: the calls of a run without faults do not take the mutex.
+std::atomic<bool> anyFaults{false};
 std::atomic<uint64_t> sleepCount{0};
 std::atomic<bool> sleepIsVirtual{false};
 
@@ -22,15 +24,18 @@ std::atomic<bool> sleepIsVirtual{false};
 void InjectFileFault(const FileFault& fault) {
   std::lock_guard<std::mutex> guard(faultMutex);
   faults.push_back(fault);
+  anyFaults = true;
 }
 
 void ClearFileFaults() {
   std::lock_guard<std::mutex> guard(faultMutex);
   faults.clear();
+  anyFaults = false;
 }
 
 bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uint32_t n,
                    uint32_t* allowed, WinError* error) {
+  if (!anyFaults.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> guard(faultMutex);
   for (auto it = faults.begin(); it != faults.end(); ++it) {
     if (it->op != op || it->count == 0) continue;
@@ -50,6 +55,7 @@ bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uin
     }
     *error = it->error;
     if (it->count > 0 && --it->count == 0) faults.erase(it);
+    anyFaults = !faults.empty();
     return true;
   }
   return false;

@@ -9,8 +9,21 @@
 
 namespace zelb {
 
+// A read-only shared mapping of a file, used for its reads (FileMapForReads). `known` bytes
+// from the start are in the file as far as this handle knows; only those are ever touched, so
+// the pages past the file's end that the mapping reserves for appends stay unread.
+struct FileView {
+  const unsigned char* base = nullptr;  // null while the handle reads through the descriptor
+  uint64_t length = 0;                  // bytes mapped, at least `known`
+  uint64_t known = 0;
+};
+
 struct PlatformFile {
   int fd = -1;
+  // The file pointer is kept here, not in the descriptor: every read and write is then one
+  // positioned call, never a seek before it.
+  uint64_t position = 0;
+  FileView view;
   uint32_t access = 0;
   uint32_t share = 0;
   dev_t device = 0;
@@ -18,6 +31,17 @@ struct PlatformFile {
   std::u16string path;  // as the caller named it; faults match against it
   std::string native;   // the name it was opened by (a case variant of path, perhaps)
 };
+
+// The mapping side of a handle (file_mapping.cpp).
+// Copies [offset, offset + n) from the mapping when the handle knows those bytes to be in the
+// file. False when they must come from the descriptor: no mapping, bytes past what is known,
+// or a bus error because another program cut the file short (the end is then learnt anew).
+bool ReadFromView(PlatformFile* file, uint64_t offset, void* buffer, uint32_t n);
+// What the handle learns of the file's end: its size from a status query, or the end of a
+// write of its own (which may grow the mapping).
+void NoteFileSize(PlatformFile* file, uint64_t size);
+void NoteWrittenUpTo(PlatformFile* file, uint64_t end);
+void UnmapView(PlatformFile* file);
 
 // True when any open handle, in this process or another, holds the file.
 bool HeldByAnyOpen(const std::string& nativePath);

@@ -1,4 +1,5 @@
-// Reading, writing and positioning on an open handle.
+// Reading, writing and positioning on an open handle: every read and write is one positioned
+// call (pread, pwrite) at the handle's own file pointer or at the caller's offset.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "platform/file_internal.h"
 
@@ -24,17 +26,13 @@ bool Injected(FileOp op, const PlatformFile* file) {
   return true;
 }
 
-uint64_t CurrentPosition(const PlatformFile* file) {
-  const off_t pos = ::lseek(file->fd, 0, SEEK_CUR);
-  return pos < 0 ? 0 : static_cast<uint64_t>(pos);
-}
-
-// Writes all n bytes unless the system refuses; returns the count written, errno on a shortfall.
-uint32_t WriteFully(int fd, const unsigned char* data, uint32_t n, int* err) {
+// Writes all n bytes at `offset` unless the system refuses; returns the count written, errno
+// on a shortfall.
+uint32_t WriteFully(int fd, uint64_t offset, const unsigned char* data, uint32_t n, int* err) {
   uint32_t written = 0;
   *err = 0;
   while (written < n) {
-    const ssize_t r = ::write(fd, data + written, n - written);
+    const ssize_t r = ::pwrite(fd, data + written, n - written, static_cast<off_t>(offset + written));
     if (r < 0) {
       if (errno == EINTR) continue;
       *err = errno;
@@ -64,36 +62,37 @@ void AdvanceLastWriteTime(int fd, uint64_t before) {
   ::futimens(fd, times);
 }
 
-}  // namespace
-
-bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done) {
-  if (done) *done = 0;
+// Up to n bytes at `offset`: from the mapping when it holds them all, else from the descriptor
+// until n or the end of the file. *total counts what was read, on failure too.
+bool ReadSpan(PlatformFile* file, uint64_t offset, void* buffer, uint32_t n, uint32_t* total) {
+  *total = 0;
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::Read, file)) return false;
   if (!(file->access & ACCESS_READ)) return Fail(ERROR_ACCESS_DENIED);
   auto* out = static_cast<unsigned char*>(buffer);
-  uint32_t total = 0;
-  while (total < n) {
-    const ssize_t r = ::read(file->fd, out + total, n - total);
+  if (ReadFromView(file, offset, out, n)) {
+    *total = n;
+    return true;
+  }
+  while (*total < n) {
+    const ssize_t r = ::pread(file->fd, out + *total, n - *total, static_cast<off_t>(offset + *total));
     if (r < 0) {
       if (errno == EINTR) continue;
-      if (done) *done = total;
       return Fail(WinErrorFromErrno(errno));
     }
     if (r == 0) break;  // end of file: what was read so far is the answer
-    total += static_cast<uint32_t>(r);
+    *total += static_cast<uint32_t>(r);
   }
-  if (done) *done = total;
   return true;
 }
 
-bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done) {
-  if (done) *done = 0;
+// n bytes at `offset`; *written counts what reached the file, on failure too.
+bool WriteSpan(PlatformFile* file, uint64_t offset, const void* buffer, uint32_t n, uint32_t* written) {
+  *written = 0;
   if (!file) return Fail(ERROR_INVALID_HANDLE);
-  const uint64_t position = CurrentPosition(file);
   uint32_t allowed = n;
   WinError injected = ERROR_SUCCESS;
-  const bool faulted = TakeFileFault(FileOp::Write, file->path, position, n, &allowed, &injected);
+  const bool faulted = TakeFileFault(FileOp::Write, file->path, offset, n, &allowed, &injected);
   if (faulted && allowed == 0) return Fail(injected);
   if (!(file->access & ACCESS_WRITE)) return Fail(ERROR_ACCESS_DENIED);
 
@@ -101,33 +100,65 @@ bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* don
   ::fstat(file->fd, &before);
   int err = 0;
   const uint32_t toWrite = faulted ? std::min(allowed, n) : n;
-  const uint32_t written = WriteFully(file->fd, static_cast<const unsigned char*>(buffer), toWrite, &err);
-  if (written > 0) AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
-  if (done) *done = written;
+  *written = WriteFully(file->fd, offset, static_cast<const unsigned char*>(buffer), toWrite, &err);
+  if (*written > 0) {
+    AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
+    NoteWrittenUpTo(file, offset + *written);
+  }
   if (err != 0) return Fail(WinErrorFromErrno(err));
   if (faulted) return Fail(injected);
   return true;
 }
 
+}  // namespace
+
+bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done) {
+  uint32_t total = 0;
+  const bool read = ReadSpan(file, file ? file->position : 0, buffer, n, &total);
+  if (file) file->position += total;
+  if (done) *done = total;
+  return read;
+}
+
+bool FileReadAt(PlatformFile* file, uint64_t offset, void* buffer, uint32_t n, uint32_t* done) {
+  uint32_t total = 0;
+  const bool read = ReadSpan(file, offset, buffer, n, &total);
+  if (done) *done = total;
+  return read;
+}
+
+bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done) {
+  uint32_t written = 0;
+  const bool wrote = WriteSpan(file, file ? file->position : 0, buffer, n, &written);
+  if (file) file->position += written;
+  if (done) *done = written;
+  return wrote;
+}
+
+bool FileWriteAt(PlatformFile* file, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done) {
+  uint32_t written = 0;
+  const bool wrote = WriteSpan(file, offset, buffer, n, &written);
+  if (done) *done = written;
+  return wrote;
+}
+
 bool FileSeek(PlatformFile* file, int64_t offset, SeekOrigin origin, uint64_t* position) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::Seek, file)) return false;
-  int whence = SEEK_SET;
   int64_t base = 0;
   if (origin == SeekOrigin::Current) {
-    whence = SEEK_CUR;
-    base = static_cast<int64_t>(CurrentPosition(file));
+    base = static_cast<int64_t>(file->position);
   } else if (origin == SeekOrigin::End) {
-    whence = SEEK_END;
     struct stat st {};
     if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
+    NoteFileSize(file, static_cast<uint64_t>(st.st_size));
     base = st.st_size;
   }
   // Checked here so that the pointer stays where it was, as Windows leaves it.
   if (offset < -base) return Fail(ERROR_NEGATIVE_SEEK);
-  const off_t result = ::lseek(file->fd, static_cast<off_t>(offset), whence);
-  if (result < 0) return Fail(WinErrorFromErrno(errno));
-  if (position) *position = static_cast<uint64_t>(result);
+  if (offset > 0 && base > INT64_MAX - offset) return Fail(WinErrorFromErrno(EOVERFLOW));
+  file->position = static_cast<uint64_t>(base + offset);
+  if (position) *position = file->position;
   return true;
 }
 
@@ -135,9 +166,10 @@ bool FileSetEnd(PlatformFile* file) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::SetEnd, file)) return false;
   if (!(file->access & ACCESS_WRITE)) return Fail(ERROR_ACCESS_DENIED);
-  if (::ftruncate(file->fd, static_cast<off_t>(CurrentPosition(file))) != 0) {
+  if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
     return Fail(WinErrorFromErrno(errno));
   }
+  NoteFileSize(file, file->position);
   return true;
 }
 
@@ -147,6 +179,7 @@ bool FileSize(PlatformFile* file, uint64_t* size) {
   struct stat st {};
   if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
   *size = static_cast<uint64_t>(st.st_size);
+  NoteFileSize(file, *size);
   return true;
 }
 
@@ -156,6 +189,7 @@ bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime) {
   struct stat st {};
   if (::fstat(file->fd, &st) != 0) return Fail(WinErrorFromErrno(errno));
   *fileTime = FileTimeFromTimespec(st.st_mtim);
+  NoteFileSize(file, static_cast<uint64_t>(st.st_size));
   return true;
 }
 

@@ -309,6 +309,7 @@ void FileClose(PlatformFile* file) {
     std::lock_guard<std::mutex> guard(shareMutex);
     openFiles.erase(std::remove(openFiles.begin(), openFiles.end(), file), openFiles.end());
   }
+  UnmapView(file);
   ::close(file->fd);
   delete file;
 }

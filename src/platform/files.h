@@ -33,11 +33,18 @@ struct PlatformFile;  // opaque; one per open handle
 // "BACKUP.TXT"); with two or more such entries the name is missing.
 PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t share,
                        FileDisposition disposition);
-// Reads up to n bytes; *done is 0 at the end of the file (a success). False on failure.
+// Reads up to n bytes at the file pointer and moves it past them; *done is 0 at the end of the
+// file (a success). False on failure.
 bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done);
-// Writes n bytes; false on failure, *done then tells how many bytes did reach the file.
+// Writes n bytes at the file pointer; false on failure, *done then tells how many bytes did
+// reach the file (the pointer moves past them).
 bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done);
-// Moves the file pointer; positions beyond the end are allowed. *position may be null.
+// The same at a byte offset, the file pointer left where it is. Each is one system call at
+// most, and none for a read the handle's mapping serves.
+bool FileReadAt(PlatformFile* file, uint64_t offset, void* buffer, uint32_t n, uint32_t* done);
+bool FileWriteAt(PlatformFile* file, uint64_t offset, const void* buffer, uint32_t n, uint32_t* done);
+// Moves the file pointer; positions beyond the end are allowed. *position may be null. The
+// pointer belongs to the handle: moving it is no system call (but for SeekOrigin::End).
 bool FileSeek(PlatformFile* file, int64_t offset, SeekOrigin origin, uint64_t* position);
 // Cuts or extends the file at the current file pointer.
 bool FileSetEnd(PlatformFile* file);
@@ -46,6 +53,21 @@ bool FileSize(PlatformFile* file, uint64_t* size);
 bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime);
 bool FileFlush(PlatformFile* file);
 void FileClose(PlatformFile* file);
+
+// From now on the handle's reads copy from a read-only shared mapping of the file, with no
+// system call, wherever they ask for bytes the handle knows to be in the file: those up to
+// its size at this call, at its last size or last-write-time query (FileSize,
+// FileLastWriteTime, a seek from the end) and at the end of its own writes and set-ends.
+// Other bytes are read from the file as before; the fault seam sees every read either way.
+// Calling it again maps the file at its present size.
+// PROMISES: a file another program cuts short never ends the program. A read of bytes that
+// are gone then comes from the file (the end of the file, or its error), except that bytes
+// of the page the new end falls in read as zeros until the next size query: a caller that
+// finds such bytes implausible asks for the size and reads again.
+// False, with the last error set and the handle reading from the file as before, when the
+// file system refuses a mapping (or a FileOp::Map fault fires).
+bool FileMapForReads(PlatformFile* file);
+
 // The name the file was opened by: the caller's, or the one entry that differs from it only
 // in ASCII case.
 std::u16string FileOpenedName(const PlatformFile* file);
@@ -78,7 +100,7 @@ using UniqueFile = std::unique_ptr<PlatformFile, FileCloser>;
 void PlatformSleep(uint32_t milliseconds);
 
 // ---- Failure seam for tests -------------------------------------------------------------
-enum class FileOp { Open, Read, Write, Seek, SetEnd, Size, Flush, LastWriteTime, Replace };
+enum class FileOp { Open, Read, Write, Seek, SetEnd, Size, Flush, LastWriteTime, Replace, Map };
 
 struct FileFault {
   FileOp op = FileOp::Read;

@@ -1,7 +1,8 @@
 // The log file: Turbo HAMLOG backup text records, 202 bytes each, used in place.
-// A storage card may be briefly unavailable, so opens, size queries, seeks and reads are
-// retried; every retry loop is bounded, and a read that meets the end of the file fails
-// instead of waiting for bytes that will never come.
+// A storage card may be briefly unavailable, so opens, size queries and reads are retried;
+// every retry loop is bounded, and a read that meets the end of the file fails instead of
+// waiting for bytes that will never come. Reads and writes name their offset (no seek before
+// them), and reads are copies from a mapping of the file wherever it can be mapped.
 #include "storage/log_file.h"
 
 #include <algorithm>
@@ -42,15 +43,15 @@ void NormaliseRead(QsoRecord* record, uint32_t row) {
   record->row = static_cast<int32_t>(row);
 }
 
-// Reads exactly n bytes at the file pointer. Transient errors are retried after a pause, at
-// most kStorageAttempts times in a row; the end of the file is a failure (last error 0).
-int ReadExactly(LogFile* log, void* buffer, uint32_t n) {
+// Reads exactly n bytes at a byte offset. Transient errors are retried after a pause, at most
+// kStorageAttempts times in a row; the end of the file is a failure (last error 0).
+int ReadExactly(LogFile* log, uint64_t offset, void* buffer, uint32_t n) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   uint32_t have = 0;
   int transientFailures = 0;
   while (have < n) {
     uint32_t done = 0;
-    if (!FileRead(log->file, bytes + have, n - have, &done)) {
+    if (!FileReadAt(log->file, offset + have, bytes + have, n - have, &done)) {
       const WinError error = GetLastError();
       if (IsTransientReadError(error) && ++transientFailures < kStorageAttempts) {
         PlatformSleep(kStorageRetryMs);
@@ -69,18 +70,12 @@ int ReadExactly(LogFile* log, void* buffer, uint32_t n) {
   return 0;
 }
 
-// Positions the file pointer at a byte offset, retrying while the card answers
-// "access denied".
-int SeekTo(LogFile* log, uint64_t offset) {
-  for (int attempt = 1;; ++attempt) {
-    if (FileSeek(log->file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) return 0;
-    const WinError error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED || attempt >= kStorageAttempts) {
-      ReportFileMessage(MSG_SEEK_FAILED, SEVERITY_ERROR, log->path, error);
-      return -1;
-    }
-    PlatformSleep(kStorageRetryMs);
+// The first of `count` records whose line lacks its LF; `count` when every line is whole.
+uint32_t FirstBrokenLine(const char* records, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!RecordLineIsWhole(records + static_cast<size_t>(i) * kRecordBytes)) return i;
   }
+  return count;
 }
 
 // A record read without its LF: some program changed the file under us, and every row from
@@ -93,9 +88,26 @@ int NoteBrokenLine(LogFile* log, uint32_t row) {
   return -1;
 }
 
-int WriteRecordBytes(LogFile* log, const QsoRecord* record) {
+// Reads `count` records from `first` on: 0; -1 after message 4 (the read failed or met the end
+// of the file) or 16 (a line out of shape). The row position is not touched.
+int ReadRows(LogFile* log, uint32_t first, char* records, uint32_t count) {
+  const uint64_t offset = static_cast<uint64_t>(first) * kRecordBytes;
+  const uint32_t n = count * kRecordBytes;
+  if (ReadExactly(log, offset, records, n) != 0) return -1;
+  if (FirstBrokenLine(records, count) == count) return 0;
+  // Read from a mapping, the end of a file another program cut short reads as zeros until the
+  // size is asked: asked now, the second read meets the end of the file where that is so.
+  uint64_t size = 0;
+  FileSize(log->file, &size);
+  if (ReadExactly(log, offset, records, n) != 0) return -1;
+  const uint32_t broken = FirstBrokenLine(records, count);
+  return broken == count ? 0 : NoteBrokenLine(log, first + broken);
+}
+
+int WriteRecordBytes(LogFile* log, uint32_t row, const QsoRecord* record) {
   uint32_t done = 0;
-  const bool written = FileWrite(log->file, record->bytes, kRecordBytes, &done);
+  const bool written = FileWriteAt(log->file, static_cast<uint64_t>(row) * kRecordBytes, record->bytes,
+                                   kRecordBytes, &done);
   NoteLogWritten(log);  // the index keeps the log's size and time as this program leaves them
   if (!written || done != kRecordBytes) {
     ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, log->path, written ? ERROR_DISK_FULL : GetLastError());
@@ -159,6 +171,11 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
     FileClose(file);
     return nullptr;
   }
+  // Records are read from memory from now on; the check above read the whole file through the
+  // descriptor, so that only the pages the reads ask for are mapped in. A file system that
+  // cannot map files leaves the reads to the file, which works as well, only slower: nothing to
+  // tell the user.
+  FileMapForReads(file);
   *records = static_cast<uint32_t>(size / kRecordBytes);
   return file;
 }
@@ -192,7 +209,7 @@ void ReopenReplacedLog(LogFile* log) {
   FileClose(log->file);
   log->file = file;
   log->recordCount = records;
-  log->rowPosition = UINT32_MAX;  // the new handle's pointer is wherever the check left it
+  log->rowPosition = 0;
   log->searchCursor = 0;
   log->brokenLine = 0;
   RemoveStaleShiftFile(log);
@@ -212,11 +229,7 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
   if (size <= rows) return 0;
   const auto trailing = static_cast<uint32_t>(std::min<uint64_t>(size - rows, kRecordBytes - 1));
   char bytes[kRecordBytes];
-  if (SeekTo(log, rows) != 0 || ReadExactly(log, bytes, trailing) != 0) {
-    log->rowPosition = UINT32_MAX;
-    return -1;
-  }
-  log->rowPosition = UINT32_MAX;  // the pointer stands inside the trailing bytes
+  if (ReadExactly(log, rows, bytes, trailing) != 0) return -1;
   uint32_t done = 0;
   if (!FileWrite(to, bytes, trailing, &done) || done != trailing) {
     ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, FileOpenedName(to), GetLastError());
@@ -280,6 +293,7 @@ int ReplaceLogFile(LogFile* log, PlatformFile* shifted) {
   }
   FileClose(log->file);
   log->file = shifted;
+  FileMapForReads(log->file);
   return 0;
 }
 
@@ -300,6 +314,7 @@ void RecountRecords(LogFile* log) {
   if (records == log->recordCount) return;
   log->recordCount = records;
   log->searchCursor = std::min(log->searchCursor, records);
+  FileMapForReads(log->file);  // rows another program appended are read from memory too
   // Cached copies of rows the file changed under us are not to be trusted.
   FreeRowCache(log);
   StartRowCache(log);
@@ -339,7 +354,6 @@ LogFile* OpenLogFile(const std::u16string& path) {
     return nullptr;
   }
   log->recordCount = records;
-  log->rowPosition = UINT32_MAX;  // the shape check left the file pointer at its last read
   log->path = path;
   RemoveStaleShiftFile(log);
   StartRowCache(log);
@@ -357,40 +371,31 @@ int CloseLogFile(LogFile* log) {
   return 0;
 }
 
+// Reads are positioned: a seek only says where the next sequential read starts.
 int SeekRow(LogFile* log, uint32_t row) {
   if (!IsOpen(log)) return -1;
-  if (SeekTo(log, static_cast<uint64_t>(row) * kRecordBytes) != 0) return -1;
   log->rowPosition = row;
   return 0;
 }
 
 int ReadNextRecord(LogFile* log, QsoRecord* record) {
-  if (ReadExactly(log, record->bytes, kRecordBytes) != 0) {
-    log->rowPosition = UINT32_MAX;  // a short read leaves the pointer inside a row
+  const uint32_t row = log->rowPosition;
+  if (ReadRows(log, row, record->bytes, 1) != 0) {
+    log->rowPosition = UINT32_MAX;  // a failed read leaves no row to go on from
     return -1;
   }
-  if (!RecordLineIsWhole(record->bytes)) {
-    NoteBrokenLine(log, log->rowPosition);
-    ++log->rowPosition;
-    return -1;
-  }
-  NormaliseRead(record, log->rowPosition);
-  ++log->rowPosition;
+  NormaliseRead(record, row);
+  log->rowPosition = row + 1;
   return 0;
 }
 
 int ReadRecords(LogFile* log, void* buffer, uint32_t count) {
-  if (ReadExactly(log, buffer, count * kRecordBytes) != 0) {
+  const uint32_t first = log->rowPosition;
+  if (ReadRows(log, first, static_cast<char*>(buffer), count) != 0) {
     log->rowPosition = UINT32_MAX;
     return -1;
   }
-  const uint32_t first = log->rowPosition;
-  log->rowPosition += count;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (!RecordLineIsWhole(static_cast<const char*>(buffer) + static_cast<size_t>(i) * kRecordBytes)) {
-      return NoteBrokenLine(log, first + i);
-    }
-  }
+  log->rowPosition = first + count;
   return 0;
 }
 
@@ -403,7 +408,7 @@ int GetRecord(LogFile* log, uint32_t row, QsoRecord* record) {
     NormaliseRead(record, row);
     return 0;
   }
-  if (row != log->rowPosition && SeekRow(log, row) != 0) return -1;
+  log->rowPosition = row;
   if (ReadNextRecord(log, record) != 0) return -1;
   const uint8_t slot = CacheTake(log);
   if (slot != 0) {
@@ -421,11 +426,7 @@ int AppendRecord(LogFile* log, QsoRecord* record) {
   // New records go at record count x 202, not at the physical end: trailing bytes of a file
   // that is not whole records (or of an earlier short write) are overwritten, so every
   // record stays aligned.
-  if (SeekTo(log, static_cast<uint64_t>(log->recordCount) * kRecordBytes) != 0) return -1;
-  if (WriteRecordBytes(log, record) != 0) {
-    log->rowPosition = UINT32_MAX;  // the file pointer stands somewhere inside the new row
-    return -1;
-  }
+  if (WriteRecordBytes(log, log->recordCount, record) != 0) return -1;
   ++log->recordCount;
   log->rowPosition = log->recordCount;
   return 0;
@@ -437,9 +438,7 @@ namespace {
 int RewriteCheckedRecord(LogFile* log, QsoRecord* record) {
   const auto row = static_cast<uint32_t>(record->row);
   PrepareForWrite(record);
-  if (SeekRow(log, row) != 0) return -1;
-  if (WriteRecordBytes(log, record) != 0) {
-    log->rowPosition = UINT32_MAX;
+  if (WriteRecordBytes(log, row, record) != 0) {
     CacheRemove(log, static_cast<int32_t>(row));  // the row on the card is no longer known
     return -1;
   }
@@ -497,7 +496,6 @@ int DeleteRecord(LogFile* log, uint32_t row) {
     return -1;
   }
   log->recordCount -= 1;
-  log->rowPosition = UINT32_MAX;  // the new file's pointer stands after any trailing bytes
   log->searchCursor = std::min(log->searchCursor, log->recordCount);
   NoteLogWritten(log);
   // Every row after the deleted one moved up: the cached copies start over.

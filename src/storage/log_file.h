@@ -22,7 +22,7 @@ struct LogFile {
   PlatformFile* file = nullptr;
   std::u16string path;           // empty exactly while the log is not open
   uint32_t recordCount = 0;      // whole records in the file
-  uint32_t rowPosition = 0;      // the row at whose start the file pointer stands
+  uint32_t rowPosition = 0;      // the row ReadNextRecord and ReadRecords read next
   uint32_t searchCursor = 0;     // next row for SearchByCall
   IndexState* index = nullptr;
   RowCacheTable* rowCache = nullptr;
@@ -53,6 +53,7 @@ int CloseLogFile(LogFile* log);                    // also frees the LogFile
 [[nodiscard]] int GetRecord(LogFile* log, uint32_t row, QsoRecord* record);
 [[nodiscard]] int ReadNextRecord(LogFile* log, QsoRecord* record);
 [[nodiscard]] int ReadRecords(LogFile* log, void* buffer, uint32_t count);
+// Sets the row position the next ReadNextRecord or ReadRecords reads at; no seek is made.
 [[nodiscard]] int SeekRow(LogFile* log, uint32_t row);
 [[nodiscard]] int MarkRecord(LogFile* log, uint32_t row, char mark);
 // Removes a row for good: the rest of the log is written to a new file beside it, which then

@@ -15,13 +15,9 @@ constexpr uint32_t kLongestLineLooked = 64 * 1024;  // a longer line is reported
 
 // Reads exactly n bytes at `offset`: 0, or -1 after message 4 (a cut-short file included).
 int ReadAt(PlatformFile* file, const std::u16string& path, uint64_t offset, char* bytes, uint32_t n) {
-  if (!FileSeek(file, static_cast<int64_t>(offset), SeekOrigin::Begin, nullptr)) {
-    ReportFileMessage(MSG_SEEK_FAILED, SEVERITY_ERROR, path, GetLastError());
-    return -1;
-  }
   for (uint32_t have = 0; have < n;) {
     uint32_t done = 0;
-    const bool read = FileRead(file, bytes + have, n - have, &done);
+    const bool read = FileReadAt(file, offset + have, bytes + have, n - have, &done);
     if (!read || done == 0) {
       const WinError error = read ? ERROR_SUCCESS : GetLastError();
       ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, path, error, error);

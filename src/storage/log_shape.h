@@ -29,7 +29,7 @@ struct LogShapeReport {
 // True when the 202 bytes read for a record end in the line's LF.
 inline bool RecordLineIsWhole(const char* bytes) { return bytes[kLineEndOffset] == '\n'; }
 
-// Reads the file (the file pointer is left anywhere) and describes its shape: 0, or -1 after
+// Reads the file (its file pointer is not used) and describes its shape: 0, or -1 after
 // message 4 when a read failed.
 [[nodiscard]] int CheckLogShape(PlatformFile* file, const std::u16string& path, uint64_t size, LogShapeReport* report);
 

@@ -241,6 +241,29 @@ TEST_F(FilesTest, ReadsEndWithZeroBytesAndSeeksMayPassTheEnd) {
   EXPECT_EQ(ReadBytes(dir_.File("f.bin")), "0123");
 }
 
+// Reads and writes at an offset leave the file pointer alone; the seam sees them as any other.
+TEST_F(FilesTest, PositionedReadsAndWritesLeaveThePointer) {
+  WriteBytes(dir_.File("f.bin"), "0123456789");
+  UniqueFile f = Open("f.bin", ACCESS_READ_WRITE, SHARE_READ);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(Read(f.get(), 2), "01");
+  std::string at(5, '\0');
+  uint32_t done = 0;
+  ASSERT_TRUE(FileReadAt(f.get(), 7, at.data(), 5, &done));
+  EXPECT_EQ(at.substr(0, done), "789");
+  ASSERT_TRUE(FileWriteAt(f.get(), 12, "ab", 2, &done));  // past the end: a hole of zeros
+  EXPECT_EQ(Read(f.get(), 2), "23");
+  EXPECT_EQ(ReadBytes(dir_.File("f.bin")), std::string("0123456789\0\0ab", 14));
+  // A full card counts from the write's offset.
+  InjectFileFault({.op = FileOp::Write, .error = ERROR_DISK_FULL, .count = -1, .limit = 13});
+  EXPECT_FALSE(FileWriteAt(f.get(), 11, "xyz", 3, &done));
+  EXPECT_EQ(done, 2u);
+  InjectFileFault({.op = FileOp::Read, .error = ERROR_NOT_READY});
+  EXPECT_FALSE(FileReadAt(f.get(), 0, at.data(), 1, &done));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+  EXPECT_EQ(ReadBytes(dir_.File("f.bin")), std::string("0123456789\0xyb", 14));
+}
+
 TEST_F(FilesTest, HandlesRefuseWhatTheirAccessDoesNotAllow) {
   WriteBytes(dir_.File("f.bin"), "0123");
   UniqueFile reader = Open("f.bin", ACCESS_READ, SHARE_READ_WRITE);

@@ -106,17 +106,16 @@ TEST_F(LogFileTest, CountsWholeRecordsAndAppendsAligned) {
   EXPECT_EQ(log_->recordCount, 0u);
 }
 
-TEST_F(LogFileTest, SequentialReadsSeekOnlyWhenTheRowMoves) {
+// Reads name their offset: no seek goes before them, so a seek that fails stops none.
+TEST_F(LogFileTest, ReadsNeedNoSeek) {
   ASSERT_NE(Open(HamlogFile({"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9"})), nullptr);
-  QsoRecord record;
-  ASSERT_EQ(GetRecord(log_, 2, &record), 0);
-  // From here on every seek fails: rows 3 and 4 must come without one, row 9 needs one.
   InjectFileFault(Fault(FileOp::Seek, ERROR_GEN_FAILURE, -1));
-  EXPECT_EQ(GetRecord(log_, 3, &record), 0);
-  EXPECT_EQ(GetRecord(log_, 4, &record), 0);
+  QsoRecord record;
+  for (const uint32_t row : {2u, 3u, 4u, 9u, 0u}) {
+    ASSERT_EQ(GetRecord(log_, row, &record), 0);
+    EXPECT_EQ(test::FieldText(record, FIELD_CALL), "R" + std::to_string(row) + "     ");
+  }
   EXPECT_TRUE(RecordedMessageBoxes().empty());
-  EXPECT_EQ(GetRecord(log_, 9, &record), -1);
-  EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0003-E"});
 }
 
 TEST_F(LogFileTest, AppendLeavesTheRowPositionAtTheNewCount) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -129,6 +132,67 @@ TEST_F(LogShapeTest, ALineBrokenUnderTheProgramStopsEveryWrite) {
   EXPECT_EQ(DeleteRecord(log_, 0), -1);
   EXPECT_EQ(RecordedMessageBoxes().size(), 3u);
   EXPECT_EQ(ReadBytes(path_), shifted);
+}
+
+struct ChangeCase {
+  const char* what;
+  std::function<void(const std::string& path)> change;      // done by another program
+  std::vector<std::pair<uint32_t, std::string>> reads;      // a row and its call; "" fails
+  std::vector<std::string> captions;                        // the messages those reads gave
+};
+
+// Another program cuts or rewrites the log while it is open (its records are read from a
+// mapping of the file): every read that meets the change says so, and none ends the program.
+TEST_F(LogShapeTest, ALogCutOrRewrittenByAnotherProgramGivesAMessageNeverACrash) {
+  std::vector<std::string> calls, others;
+  for (int i = 0; i < 100; ++i) {
+    calls.push_back("C" + std::to_string(i));
+    others.push_back("N" + std::to_string(i));
+  }
+  const std::string before = HamlogFile(calls);  // five pages of memory
+  std::string shifted = before;
+  shifted.erase(20 * 202 + 100, 1);
+  auto cutTo = [](uintmax_t size) {
+    return [size](const std::string& path) { std::filesystem::resize_file(path, size); };
+  };
+  auto rewriteWith = [](const std::string& bytes) {
+    return [bytes](const std::string& path) { WriteBytes(path, bytes); };
+  };
+  const std::string cut = "ZELB0004-E";
+  const ChangeCase cases[] = {
+      {"cut to nothing", cutTo(0), {{0, ""}, {50, ""}, {99, ""}}, {cut, cut, cut}},
+      {"cut inside a row", cutTo(30 * 202 + 50), {{10, "C10"}, {30, ""}, {60, ""}, {29, "C29"}}, {cut, cut}},
+      {"cut at a page's end", cutTo(8192), {{39, "C39"}, {40, ""}, {41, ""}, {99, ""}, {0, "C0"}}, {cut, cut, cut}},
+      {"rewritten with other QSOs", rewriteWith(HamlogFile(others)), {{5, "N5"}, {99, "N99"}}, {}},
+      {"rewritten with a line one byte short", rewriteWith(shifted), {{10, "C10"}, {50, ""}, {19, "C19"}},
+       {"ZELB0016-E"}},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(Open(before), nullptr);
+    ASSERT_TRUE(InOtherProcess([&c, this] {
+      c.change(path_);
+      return true;
+    }));
+    for (const auto& [row, call] : c.reads) {
+      QsoRecord record;
+      const int result = GetRecord(log_, row, &record);
+      EXPECT_EQ(result, call.empty() ? -1 : 0) << row;
+      if (result == 0) {
+        EXPECT_EQ(FieldText(record, FIELD_CALL), call + std::string(7 - call.size(), ' '));
+      }
+    }
+    std::vector<std::string> captions;
+    for (const auto& box : RecordedMessageBoxes()) {
+      captions.push_back(Utf8(box.caption));
+      if (captions.back() == cut) {
+        EXPECT_NE(Utf8(box.text).find("LastError:00000000"), std::string::npos) << Utf8(box.text);
+      }
+    }
+    EXPECT_EQ(captions, c.captions);
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
 }
 
 // Another program appended to the log in place (or cut it): no write goes by the old count,

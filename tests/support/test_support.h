@@ -1,6 +1,7 @@
 // Shared helpers for the test programs: scratch folders, whole-file reads and writes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ class TempDir {
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// Runs `work` in a child process, as another program acting on our files would, and waits for
+// it. True when it returned true and the child ended normally.
+bool InOtherProcess(const std::function<bool()>& work);
+
 std::u16string Utf16(const std::string& utf8);
 std::string Utf8(const std::u16string& utf16);
 
