@@ -149,15 +149,15 @@ int ReservePageSlot(PagePool& pool, uint32_t page) {
 
 // One page, 1024 bytes at page number x 1024; clean once written.
 int WritePage(IndexState* state, PageBuffer* buffer) {
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
-  if (WriteIndexBytes(state, buffer->frame.data, kIndexPageBytes) != 0) return -1;
+  const uint64_t offset = static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes;
+  if (WriteIndexBytesAt(state, offset, buffer->frame.data, kIndexPageBytes) != 0) return -1;
   buffer->dirty = 0;
   return 0;
 }
 
 int ReadPage(IndexState* state, PageBuffer* buffer) {
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
-  const int64_t got = ReadIndexBytes(state, buffer->frame.data, kIndexPageBytes);
+  const uint64_t offset = static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes;
+  const int64_t got = ReadIndexBytesAt(state, offset, buffer->frame.data, kIndexPageBytes);
   if (got < 0) return -1;
   if (got < static_cast<int64_t>(kIndexPageBytes)) {
     ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
