@@ -151,8 +151,8 @@ bool IndexBuildCancelled(const LogFile* log) {
 
 int ReportIndexDamage(LogFile* log) {
   if (log != nullptr && log->index != nullptr && IndexFileCutShort(log->index)) {
-    // Pages past the new end of the file read as zeros from the mapping: that is a read that
-    // came short, as the descriptor (which the size query leaves the reads to) now tells.
+    // What looks damaged is the zeros the mapping shows past the new end: a read that came
+    // short. The size query sent the later reads to the descriptor, which tells them so too.
     ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, log->index->path, ERROR_SUCCESS, 0);
     return -1;
   }

@@ -99,7 +99,7 @@ bool InBuildSlab(const PagePool& pool, const PageBuffer* buffer) {
   return pool.buildSlab != nullptr && buffer >= pool.buildSlab && buffer < pool.buildSlab + pool.buildSlabCount;
 }
 
-// A new tagged buffer counted in the pool; null when memory ran out (nothing reported).
+// A new zeroed, tagged buffer counted in the pool; null when memory ran out (nothing reported).
 PageBuffer* TryNewBuffer(PagePool& pool) {
   auto* buffer = static_cast<PageBuffer*>(AllocBlock(sizeof(PageBuffer)));
   if (buffer == nullptr) return nullptr;
