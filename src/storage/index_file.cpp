@@ -95,6 +95,18 @@ bool HeaderUsable(LogFile* log, const IndexHeader& header) {
   return header.logSize == logSize && header.logWriteTime == logTime;
 }
 
+// Page reads are copies from memory once the file is mapped; they go through the descriptor
+// when the file system refuses a mapping.
+void MapIndexForReads(IndexState* state) { FileMapForReads(state->file); }
+
+// Whether another program cut the file shorter than the pages it holds (outside a build, whose
+// new pages wait in the pool). A size that cannot be had says no.
+bool IndexFileCutShort(IndexState* state) {
+  uint64_t size = 0;
+  if (state->file == nullptr || state->building || !FileSize(state->file, &size)) return false;
+  return size < static_cast<uint64_t>(state->header.nextPage & kPageNumberMask) * kIndexPageBytes;
+}
+
 }  // namespace
 
 void EncodeIndexHeader(const IndexHeader& header, unsigned char* bytes) {
@@ -138,6 +150,12 @@ bool IndexBuildCancelled(const LogFile* log) {
 }
 
 int ReportIndexDamage(LogFile* log) {
+  if (log != nullptr && log->index != nullptr && IndexFileCutShort(log->index)) {
+    // What looks damaged is the zeros the mapping shows past the new end: a read that came
+    // short. The size query sent the later reads to the descriptor, which tells them so too.
+    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, log->index->path, ERROR_SUCCESS, 0);
+    return -1;
+  }
   if (log != nullptr && log->index != nullptr) log->index->damaged = true;
   ReportMessage(MSG_INDEX_DAMAGED, SEVERITY_ERROR);
   return -1;
@@ -200,6 +218,7 @@ int OpenIndex(LogFile* log, int mode) {
   DecodeIndexHeader(bytes, &header);
   if (!HeaderUsable(log, header)) return BuildIndex(log);
   state->header = header;
+  MapIndexForReads(state);
   return 0;
 }
 
@@ -328,6 +347,7 @@ int BuildIndex(LogFile* log) {
   // The index information shows the pool the settings give, as after an open.
   DropBuildSlab(state);
   ShrinkPool(state, defPage);
+  MapIndexForReads(state);
   return 0;
 }
 

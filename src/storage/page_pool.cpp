@@ -99,23 +99,25 @@ bool InBuildSlab(const PagePool& pool, const PageBuffer* buffer) {
   return pool.buildSlab != nullptr && buffer >= pool.buildSlab && buffer < pool.buildSlab + pool.buildSlabCount;
 }
 
-// A new zeroed, tagged buffer counted in the pool; null after message 1.
-PageBuffer* NewBuffer(PagePool& pool) {
+// A new zeroed, tagged buffer counted in the pool; null when memory ran out (nothing reported).
+PageBuffer* TryNewBuffer(PagePool& pool) {
   auto* buffer = static_cast<PageBuffer*>(AllocBlock(sizeof(PageBuffer)));
-  if (buffer != nullptr) {
-    try {
-      pool.allBuffers.push_back(buffer);
-    } catch (const std::bad_alloc&) {
-      FreeBlock(buffer);
-      buffer = nullptr;
-    }
-  }
-  if (buffer == nullptr) {
-    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(PageBuffer));
+  if (buffer == nullptr) return nullptr;
+  try {
+    pool.allBuffers.push_back(buffer);
+  } catch (const std::bad_alloc&) {
+    FreeBlock(buffer);
     return nullptr;
   }
   InitBuffer(buffer);
   ++pool.buffers;
+  return buffer;
+}
+
+// The same, null after message 1.
+PageBuffer* NewBuffer(PagePool& pool) {
+  PageBuffer* buffer = TryNewBuffer(pool);
+  if (buffer == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(PageBuffer));
   return buffer;
 }
 
@@ -149,15 +151,15 @@ int ReservePageSlot(PagePool& pool, uint32_t page) {
 
 // One page, 1024 bytes at page number x 1024; clean once written.
 int WritePage(IndexState* state, PageBuffer* buffer) {
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
-  if (WriteIndexBytes(state, buffer->frame.data, kIndexPageBytes) != 0) return -1;
+  const uint64_t offset = static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes;
+  if (WriteIndexBytesAt(state, offset, buffer->frame.data, kIndexPageBytes) != 0) return -1;
   buffer->dirty = 0;
   return 0;
 }
 
 int ReadPage(IndexState* state, PageBuffer* buffer) {
-  if (SeekIndex(state, static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes) != 0) return -1;
-  const int64_t got = ReadIndexBytes(state, buffer->frame.data, kIndexPageBytes);
+  const uint64_t offset = static_cast<uint64_t>(buffer->frame.page) * kIndexPageBytes;
+  const int64_t got = ReadIndexBytesAt(state, offset, buffer->frame.data, kIndexPageBytes);
   if (got < 0) return -1;
   if (got < static_cast<int64_t>(kIndexPageBytes)) {
     ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, state->path, ERROR_SUCCESS, 0);  // the file ends inside the page
@@ -166,14 +168,21 @@ int ReadPage(IndexState* state, PageBuffer* buffer) {
   return 0;
 }
 
-// A buffer for a page that is not in the pool: from the free pool, else the least recently
-// used unpinned buffer (written first when dirty), else a new one.
+// A buffer for a page that is not in the pool: from the free pool, else a new one while the
+// pool is below its floor, else the least recently used unpinned buffer (written first when
+// dirty), else a new one.
 PageBuffer* GetBuffer(IndexState* state) {
   PagePool& pool = *state->pool;
   PageBuffer* buffer = pool.freeList;
   if (buffer != nullptr) {
     pool.freeList = buffer->next;
     --pool.freeCount;
+    buffer->next = buffer->prev = nullptr;
+    buffer->pinCount = 0;
+    return buffer;
+  }
+  // Kept pages spare a read; short of memory, reusing one is as good as before.
+  if (pool.buffers < GetStorageOptions().poolFloor && (buffer = TryNewBuffer(pool)) != nullptr) {
     buffer->next = buffer->prev = nullptr;
     buffer->pinCount = 0;
     return buffer;

@@ -1,7 +1,11 @@
 // An index that is not ours, stale, damaged or half written is never trusted nor written into.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,12 +21,14 @@ using checker::U32;
 
 size_t Page(uint32_t page) { return static_cast<size_t>(page) * 1024; }
 
+std::string ManyCall(int i) {
+  return std::string("J") + static_cast<char>('A' + i % 19) + static_cast<char>('0' + i / 19 % 10) +
+         static_cast<char>('A' + i / 190 % 26) + "B" + static_cast<char>('A' + i % 7);
+}
+
 std::string ManyCalls(int n) {
   std::vector<std::string> calls;
-  for (int i = 0; i < n; ++i) {
-    calls.push_back(std::string("J") + static_cast<char>('A' + i % 19) + static_cast<char>('0' + i / 19 % 10) +
-                    static_cast<char>('A' + i / 190 % 26) + "B" + static_cast<char>('A' + i % 7));
-  }
+  for (int i = 0; i < n; ++i) calls.push_back(ManyCall(i));
   return HamlogFile(calls);
 }
 
@@ -266,6 +272,33 @@ TEST_F(IndexTest, FailedPageReadGivesNoAnswerAndKeepsItsBuffer) {
   EXPECT_EQ(counters.usedBuffers + counters.freeBuffers, counters.cachePages);
   EXPECT_TRUE(HasIndex(log_));  // a read failure is not damage
   EXPECT_FALSE(Find("JA0ABA").empty());
+}
+
+// Another program cuts the index file short while it is open, within the root page (whose
+// memory page then reads as zeros past the cut) or before it: the lookups that need the page
+// tell a short read, never damage, and the program goes on.
+TEST_F(IndexTest, AnIndexFileCutShortByAnotherProgramToldAsAShortRead) {
+  const int count = 3000;
+  ASSERT_NE(OpenIndexed(ManyCalls(count)), nullptr);
+  ASSERT_EQ(openResult_, 0);
+  const size_t root = Page(CheckIndexFile(IndexBytes()).roots[0]);
+  ASSERT_GT(root, 0u);
+  for (const size_t cut : {root + 10, root / 4096 * 4096}) {
+    SCOPED_TRACE(cut);
+    Reopen();  // the pool empty: the root is read after the cut
+    ASSERT_EQ(openResult_, 0);
+    ClearRecordedMessageBoxes();
+    const pid_t other = fork();
+    if (other == 0) _exit(truncate(indexPath_.c_str(), static_cast<off_t>(cut)) == 0 ? 0 : 1);
+    int status = -1;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_EQ(status, 0);
+    for (int i = 0; i < count; i += 97) FreeRowList(FindCallSign(log_, ManyCall(i).c_str()));
+    const std::vector<int32_t> codes = MessageCodes();
+    EXPECT_FALSE(codes.empty());
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 4), static_cast<std::ptrdiff_t>(codes.size()));
+    EXPECT_TRUE(HasIndex(log_));  // a short read is not damage
+  }
 }
 
 }  // namespace

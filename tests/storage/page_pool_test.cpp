@@ -15,6 +15,7 @@ class PagePoolTest : public IndexTest {
   // Pages 1 to 3: the leaf of tree 0, the row-list page of JA1ABC's rows, the leaf of tree 1.
   void SetUp() override {
     IndexTest::SetUp();
+    GetStorageOptions().poolFloor = 0;  // a buffer is reused as soon as one is unpinned
     ASSERT_NE(OpenIndexed(HamlogFile({"JA1ABC", "JA1ABC", "W1AW/4"})), nullptr);
     Reopen();  // DefPage 0: every buffer is made by a fetch that finds the others pinned
     ASSERT_GE(Counters().dataPages, 4u);
