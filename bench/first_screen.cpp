@@ -55,7 +55,10 @@ Figures Measure(const std::string& folder) {
   std::remove((folder + "/registry.reg").c_str());  // a first start: nothing opened yet
   zelb::SetRegistryFilePath(folder + "/registry.reg");
   zelb::ResetSettingsForTests();
-  zelb::LoadSettings();  // first start: the defaults
+  if (zelb::LoadSettings() != 0) {  // first start: the defaults
+    std::fprintf(stderr, "cannot write the settings in %s\n", folder.c_str());
+    std::exit(1);
+  }
   zelb::ResetSettingsForTests();
   zelb::HKEY key = nullptr;
   zelb::RegCreateKey(zelb::kSettingsKey, &key);
@@ -70,7 +73,7 @@ Figures Measure(const std::string& folder) {
   zelb::RegisterControlClasses();
   const long residentBefore = ResidentKiB();
   const Clock::time_point start = Clock::now();
-  zelb::StartProgram();
+  (void)zelb::StartProgram();  // the screen shows whether the list came up
   std::string screen = zelb::ScreenText();
   const Clock::time_point shown = Clock::now();
   zelb::PressKey("Home");
