@@ -71,10 +71,7 @@ int ListsFromText(const DefaultsText& text, DefaultValueLists* lists) {
 
 // A new file beside the one it replaces, named after it and hidden as the log's shift file is.
 std::u16string ReplacementPath(const std::u16string& target) {
-  const std::u16string resolved = ResolvedPath(target);
-  const size_t slash = resolved.rfind(u'/');
-  const size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
-  return resolved.substr(0, nameStart) + u"." + resolved.substr(nameStart) + u".new";
+  return HiddenSiblingPath(ResolvedPath(target), u".new");
 }
 
 // Writes `bytes` as the whole of `target`: into a new file, synced, then moved over the old

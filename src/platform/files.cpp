@@ -353,6 +353,12 @@ bool FileReplacePath(PlatformFile* file, const std::u16string& target) {
   return true;
 }
 
+std::u16string HiddenSiblingPath(const std::u16string& path, std::u16string_view suffix) {
+  const size_t slash = path.rfind(u'/');
+  const size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
+  return path.substr(0, nameStart) + u"." + path.substr(nameStart) + std::u16string(suffix);
+}
+
 std::u16string ResolvedPath(const std::u16string& path) {
   char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
   if (resolved == nullptr) return path;

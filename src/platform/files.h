@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/errors.h"
 
@@ -81,6 +82,9 @@ bool FileIsStillAtItsPath(PlatformFile* file);
 bool FileReplacePath(PlatformFile* file, const std::u16string& target);
 // The file a path leads to, symbolic links followed; the path itself when it leads nowhere.
 std::u16string ResolvedPath(const std::u16string& path);
+// The hidden file beside `path` that a rewrite builds before it takes the name:
+// "/log/BACKUP.TXT" and ".shift" give "/log/.BACKUP.TXT.shift".
+std::u16string HiddenSiblingPath(const std::u16string& path, std::u16string_view suffix);
 
 // Path helpers used by callers that need to touch the file system outside an open handle.
 bool PathExists(const std::u16string& path);

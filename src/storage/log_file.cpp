@@ -299,11 +299,7 @@ int ReplaceLogFile(LogFile* log, PlatformFile* shifted) {
 
 }  // namespace
 
-std::u16string ShiftFilePath(const std::u16string& logPath) {
-  const size_t slash = logPath.rfind(u'/');
-  const size_t nameStart = slash == std::u16string::npos ? 0 : slash + 1;
-  return logPath.substr(0, nameStart) + u"." + logPath.substr(nameStart) + u".shift";
-}
+std::u16string ShiftFilePath(const std::u16string& logPath) { return HiddenSiblingPath(logPath, u".shift"); }
 
 void RecountRecords(LogFile* log) {
   if (!IsOpen(log)) return;
