@@ -200,4 +200,11 @@ bool FileFlush(PlatformFile* file) {
   return true;
 }
 
+bool FileSyncData(PlatformFile* file) {
+  if (!file) return Fail(ERROR_INVALID_HANDLE);
+  if (Injected(FileOp::Flush, file)) return false;
+  if (::fdatasync(file->fd) != 0) return Fail(WinErrorFromErrno(errno));
+  return true;
+}
+
 }  // namespace zelb

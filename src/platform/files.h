@@ -53,6 +53,9 @@ bool FileSize(PlatformFile* file, uint64_t* size);
 // Last-write time in 100-nanosecond units since 1601-01-01 UTC (a Windows FILETIME).
 bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime);
 bool FileFlush(PlatformFile* file);
+// The file's data (not its times) reaches stable storage: what a crash or a power cut must not
+// take back. The fault seam counts it as a Flush.
+bool FileSyncData(PlatformFile* file);
 void FileClose(PlatformFile* file);
 
 // From now on the handle's reads copy from a read-only shared mapping of the file, with no

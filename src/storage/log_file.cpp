@@ -466,6 +466,29 @@ int MarkRecord(LogFile* log, uint32_t row, char mark) {
   return result;
 }
 
+int SyncLogData(LogFile* log) {
+  if (!IsOpen(log)) return -1;
+  LockGuard guard(log->lock);
+  if (FileSyncData(log->file)) return 0;
+  ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, log->path, GetLastError());
+  return -1;
+}
+
+int TakeBackAppend(LogFile* log, uint32_t row) {
+  if (!IsOpen(log)) return -1;
+  LockGuard guard(log->lock);
+  if (log->recordCount == 0 || row != log->recordCount - 1) return -1;
+  if (!FileSeek(log->file, static_cast<int64_t>(row) * kRecordBytes, SeekOrigin::Begin, nullptr) ||
+      !FileSetEnd(log->file)) {
+    ReportFileMessage(MSG_SET_END_FAILED, SEVERITY_ERROR, log->path, GetLastError());
+    return -1;
+  }
+  NoteLogWritten(log);
+  log->recordCount = row;
+  log->rowPosition = row;
+  return 0;
+}
+
 int DeleteRecord(LogFile* log, uint32_t row) {
   if (!IsOpen(log)) return -1;
   LockGuard guard(log->lock);

@@ -56,6 +56,13 @@ int CloseLogFile(LogFile* log);                    // also frees the LogFile
 // Sets the row position the next ReadNextRecord or ReadRecords reads at; no seek is made.
 [[nodiscard]] int SeekRow(LogFile* log, uint32_t row);
 [[nodiscard]] int MarkRecord(LogFile* log, uint32_t row, char mark);
+// What the log was written so far reaches stable storage, so that a crash or a power cut
+// cannot take a saved QSO back. 0, or -1 after message 5 naming the log and the reason.
+[[nodiscard]] int SyncLogData(LogFile* log);
+// Takes back the record AppendRecord just put at `row` (a save that could not be made
+// lasting): the file ends where it ended before, so a second try does not store the QSO twice.
+// 0, or -1 after a message.
+[[nodiscard]] int TakeBackAppend(LogFile* log, uint32_t row);
 // Removes a row for good: the rest of the log is written to a new file beside it, which then
 // takes the log's name, so a crash leaves either the old log or the new one, whole.
 [[nodiscard]] int DeleteRecord(LogFile* log, uint32_t row);
