@@ -75,6 +75,7 @@ int StartProgram() {
 
 void EndProgram() {
   InstallProgressWindow(nullptr);
+  DestroyAllEntryDialogs();
   if (MainWindow() != nullptr) DestroyWindow(MainWindow());
   // A start that ended early (a second instance, no main window) has no exit sequence to
   // close what the settings opened.
