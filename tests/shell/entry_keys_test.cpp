@@ -2,6 +2,7 @@
 // press), focus bars and the input method, and the keys between dialogs: open, stock, cycle.
 #include <gtest/gtest.h>
 
+#include "platform/memory.h"
 #include "platform/ui/dialog.h"
 #include "shell/entry_fixture.h"
 
@@ -149,6 +150,62 @@ TEST_F(EntryKeysTest, TitlesCarryTheSlotOrLog) {
   EXPECT_EQ(Title(two), "L2: ﾌｧｰｽﾄQSOです[JAALL]");
   SetEntryTitle(two, std::u16string(100, u'x'));
   EXPECT_EQ(GetWindowText(two).size(), 63u);
+}
+
+// What the history, the JAALL directory and the QTH selection send a dialog: each fills only
+// the fields it names, the "if empty" forms only those that are blank.
+TEST_F(EntryKeysTest, CopyCommandsFillTheirFields) {
+  const QsoRecord last = RecordFromLine(Qso("JA1XYZ", "040301", "1230J", "   ", "Hanako", "Chiba", "100110"));
+  const JaallResult jaall{u"110101", u"Ichiro", u"Tokyo"};
+  const char qthChoice[] = "120001Funabashi                         ";
+  struct Case {
+    uint16_t command;
+    const void* argument;
+    const char* name;  // NAME, CODE, QTH afterwards; NAME was "Typed", CODE and QTH blank
+    const char* code;
+    const char* qth;
+  };
+  const Case cases[] = {
+      {ECMD_COPY_IF_EMPTY, &last, "Typed", "100110", "Chiba"},
+      {ECMD_COPY_ALWAYS, &last, "Hanako", "100110", "Chiba"},
+      {ECMD_JAALL_FILL, &jaall, "Typed", "110101", "Tokyo"},
+      {ECMD_SET_QTH_CHOICE, qthChoice, "Typed", "120001", "Funabashi"},
+      {ECMD_SET_QTH_TEXT, u"Sapporo", "Typed", " ", "Sapporo"},
+  };
+  HWND dialog = OpenSlot(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    SetEntryField(dialog, 12, u"Typed");
+    SetEntryField(dialog, 9, u" ");
+    SetEntryField(dialog, 13, u"");
+    SendEntryCommand(dialog, c.command, c.argument);
+    EXPECT_EQ(Field(dialog, 12), c.name);
+    EXPECT_EQ(Field(dialog, 9), c.code);
+    EXPECT_EQ(Field(dialog, 13), c.qth);
+  }
+}
+
+// Out of memory: the dialog's record first (nothing opens, message 1), then a field's handler
+// (the field stays a plain edit and the dialog works).
+TEST_F(EntryKeysTest, MemoryRunningOutOpensNothingOrLeavesAPlainField) {
+  ClearRecordedMessageBoxes();
+  InjectAllocFailure(0);
+  EXPECT_EQ(OpenSlot(1), nullptr);
+  EXPECT_EQ(MessageCodes(), std::vector<int>{1});
+  EXPECT_EQ(FirstEntryDialog(), nullptr);
+
+  ClearRecordedMessageBoxes();
+  InjectAllocFailure(1);
+  HWND dialog = OpenSlot(1);
+  ClearAllocFailures();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(MessageCodes(), std::vector<int>{1});
+  Type("JA1XYZ ");  // a plain CALL takes the space as text
+  EXPECT_EQ(Field(dialog, 1), "JA1XYZ ");
+  SetFocus(GetDlgItem(dialog, IDC_ENTRY_HIS));
+  SetEntryField(dialog, 5, u"");
+  Type("5A");
+  EXPECT_EQ(Field(dialog, 5), "5");
 }
 
 }  // namespace
