@@ -208,5 +208,30 @@ TEST_F(EntryKeysTest, MemoryRunningOutOpensNothingOrLeavesAPlainField) {
   EXPECT_EQ(Field(dialog, 5), "5");
 }
 
+// "位置保存" puts slot 1 where it was last closed; "起動表示" opens it at start.
+TEST_F(EntryKeysTest, ASlotKeepsItsPlaceAndCanOpenAtStart) {
+  EntrySlot& slot = GetSettings().EntrySlots[0];
+  slot.LogFlag |= LF_KEEP_POSITION | LF_OPEN_AT_START;
+  slot.LogLocX = 16;
+  slot.LogLocY = 28;
+  HWND dialog = OpenSlot(1);
+  EXPECT_EQ(GetWindowRect(dialog).left, 16);
+  EXPECT_EQ(GetWindowRect(dialog).top, 28);
+  const Rect rect = GetWindowRect(dialog);
+  MoveWindow(dialog, 40, 56, rect.Width(), rect.Height());
+  SendEntryCommand(dialog, ECMD_CLOSE);
+  EXPECT_EQ(slot.LogLocX, 40);
+  EXPECT_EQ(slot.LogLocY, 56);
+
+  Command(IDM_EXIT);  // saves the slots with the layout
+  Run();
+  EndProgram();
+  ResetSettingsForTests();
+  ASSERT_EQ(StartProgram(), -1);
+  Run();
+  ASSERT_NE(FirstEntryDialog(), nullptr);
+  EXPECT_EQ(GetWindowRect(FirstEntryDialog()->window).left, 40);
+}
+
 }  // namespace
 }  // namespace zelb::test
