@@ -125,6 +125,7 @@ int OpenRecordDialog(HWND mainWindow, uint32_t kind, const QsoRecord& record, Lo
   BindEntryDialog(entry, list);
   entry->listItem = list != nullptr ? listItem : -1;
   entry->row = static_cast<uint32_t>(record.row);
+  entry->shown = record;
   SendEntryCommand(entry->window, ECMD_LOAD_RECORD, &record);
   ShowAndRaise(entry->window);
   return 0;
