@@ -15,9 +15,9 @@
 namespace zelb {
 namespace {
 
-// Where a list's popup goes. Pixels, as the handheld measured them: the base width grows by
-// half; a popup under the fields has its right edge set from the field's place in the small
-// layout (the anchor); the remarks' wide popup is centred on the main window instead.
+// Where a list's popup goes, in the handheld's pixel figures: the base width grows by half; a
+// popup under the fields ends near its field's place in the small layout (the anchor, in dialog
+// units, which were 1.5 pixels there); the remarks' wide popup is centred on the main window.
 struct PopupKind {
   int list;
   int baseWidth;
