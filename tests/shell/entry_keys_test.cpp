@@ -42,6 +42,51 @@ TEST_F(EntryKeysTest, EachFieldClassTakesItsCharacters) {
   }
 }
 
+// The clock stands at 2004-03-01 08:30 Japan time.
+TEST_F(EntryKeysTest, DateAndTimeKeysFillSwitchAndMarkTheZone) {
+  struct Case {
+    const char* call;
+    const char* date;  // before
+    const char* time;
+    const char* key;   // typed in TIME
+    const char* dateAfter;
+    const char* timeAfter;
+  };
+  const Case cases[] = {
+      {"JA1ABC", "040301", "0830J", ".", "040229", "2330U"},
+      {"JA1ABC", "040229", "2330U", ".", "040301", "0830J"},
+      {"JA1ABC", "040301", "2530J", ".", "040301", "2530J"},  // no hour 25: nothing changes
+      {"JA1ABC", "040001", "0830J", ".", "040001", "0830J"},  // nor month 00
+      {"JA1ABC", "040301", "1234J", "U", "040301", "1234U"},
+      {"JA1ABC", "040301", "12", "u", "040301", "12  U"},
+      {"JA1ABC", "991231", "1111U", " ", "040301", "0830J"},  // Space fills in the clock
+      {"W1AW", "991231", "1111U", " ", "040229", "2330U"},    // in UTC for a DX call
+  };
+  GetSettings().WinFlag |= WF_DX_UTC;
+  HWND dialog = OpenSlot(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.time) + " " + c.key);
+    SetEntryField(dialog, 1, Utf16(c.call));
+    SetEntryField(dialog, 3, Utf16(c.date));
+    SetEntryField(dialog, 4, Utf16(c.time));
+    Keys({"Alt+T"});
+    Type(c.key);
+    EXPECT_EQ(Field(dialog, 3), c.dateAfter);
+    EXPECT_EQ(Field(dialog, 4), c.timeAfter);
+  }
+}
+
+TEST_F(EntryKeysTest, DownOpensTheFieldsValueList) {
+  ASSERT_EQ(PromoteDefaultValue(DEFAULT_FREQ, u"14"), 0);
+  ASSERT_EQ(PromoteDefaultValue(DEFAULT_FREQ, u"7"), 0);
+  HWND dialog = OpenSlot(1);
+  Keys({"Alt+F"});
+  SetEntryField(dialog, 7, u"");
+  Keys({"Down", "Down", "Enter"});  // the popup opens on the head; Down moves to the next
+  EXPECT_EQ(Field(dialog, 7), "14");
+  EXPECT_EQ(FocusedId(), IDC_ENTRY_FREQ);
+}
+
 TEST_F(EntryKeysTest, SpaceInCallChecksTheCallAndStaysThere) {
   HWND dialog = OpenSlot(1);
   Type("JA1XYZ ");
