@@ -101,10 +101,11 @@ class EntryAttackTest : public EntryTest {
     }
   }
 
-  static size_t CountOf(const std::string& haystack, const std::string& needle) {
-    size_t count = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
-    return count;
+  // Every cell of a list item as a paint would ask for it.
+  static std::string ItemText(uint32_t listId, int item) {
+    std::string text;
+    for (int column = 0; column < ColumnCount(listId); ++column) text += Cell(listId, item, column) + "|";
+    return text;
   }
 };
 
@@ -248,6 +249,68 @@ TEST_F(EntryAttackTest, HalfALineWrittenToAFullCardIsTakenBack) {
   SendEntryCommand(dialog, ECMD_CLEAR_ALL);
   Restart();
   EXPECT_EQ(MessageCodes(), std::vector<int>{});
+}
+
+// A row dialog opened from the history of JA1AAA is saved after the history was filled again
+// for JA1BBB: the JA1BBB history must not show the saved JA1AAA QSO in place of one of its rows.
+TEST_F(EntryAttackTest, AWriteBackFromAnEarlierHistoryLeavesTheNewHistoryAlone) {
+  StartWithLines({Qso("JA1AAA"), Qso("JA1BBB", "040102"), Qso("JA1BBB", "040103")}, kIndexFlags);
+  ASSERT_EQ(SearchCallHistory(nullptr, HISTORY_EXACT, "JA1AAA"), 0);
+  HWND dialog = OpenRow(LIST_HISTORY, 0);
+  ASSERT_EQ(SearchCallHistory(nullptr, HISTORY_EXACT, "JA1BBB"), 0);
+  SetEntryField(dialog, 12, u"Edited");
+  SaveRow(dialog);
+  ASSERT_FALSE(IsWindow(dialog));
+  ASSERT_EQ(ItemCount(LIST_HISTORY), 2);
+  for (int item = 0; item < 2; ++item) {
+    EXPECT_NE(ItemText(LIST_HISTORY, item).find("|JA1BBB|"), std::string::npos) << ItemText(LIST_HISTORY, item);
+  }
+}
+
+// A row written back through the history list is shown as written in the base list too, also
+// when the base list had that row's cells at hand from an earlier paint.
+TEST_F(EntryAttackTest, ARowWrittenBackThroughTheHistoryShowsAsWrittenInTheBaseList) {
+  StartWithLines(kLog, kIndexFlags);
+  ASSERT_NE(ItemText(LIST_BASE, 1).find("|JA1BBB|"), std::string::npos);
+  ASSERT_EQ(SearchCallHistory(nullptr, HISTORY_EXACT, "JA1BBB"), 0);
+  HWND dialog = OpenRow(LIST_HISTORY, 0);
+  SetEntryField(dialog, 12, u"Edited");
+  SaveRow(dialog);
+  ASSERT_EQ(ReadBytes(logPath_).substr(202 + FIELD_NAME.offset, 6), "Edited");
+  ShowLogListById(LIST_BASE);
+  Run();
+  EXPECT_NE(ItemText(LIST_BASE, 1).find("|Edited|"), std::string::npos) << ItemText(LIST_BASE, 1);
+}
+
+// A row whose bytes are not clean Shift-JIS text (written by an older program or damaged) is
+// opened and Save (Enter) pressed without a change: nothing was edited, so nothing is written
+// and no question asked; the row keeps its bytes and its plain mark.
+TEST_F(EntryAttackTest, SavingAnUntouchedRowWithOddBytesWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string name;  // the NAME field's bytes
+  };
+  const Case cases[] = {
+      {"a lead byte cut off at the field's end", "ABCDEFGHIJK\x82"},
+      {"a NUL inside the field", std::string("AB\0CD", 5)},
+      {"a lead byte before a byte that is no trail byte", "\x81 Z"},
+      {"a pair that names no character", "\x85\x40Z"},
+  };
+  for (bool confirm : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (confirm ? ", asking" : ", not asking"));
+      std::string line = Qso("JA1AAA");
+      line.replace(FIELD_NAME.offset, c.name.size(), c.name);
+      StartWithLines({line, kLog[1]}, confirm ? kIndexFlags : kIndexFlags & ~WF_CONFIRM_UPDATE);
+      const std::string before = ReadBytes(logPath_);
+      HWND dialog = OpenRow(LIST_BASE, 0);
+      SaveRow(dialog);
+      EXPECT_FALSE(IsWindow(dialog));
+      EXPECT_EQ(RecordedMessageBoxes().size(), 0u);
+      EXPECT_EQ(ReadBytes(logPath_), before);
+      EndRun();
+    }
+  }
 }
 
 }  // namespace
