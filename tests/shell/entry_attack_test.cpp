@@ -4,11 +4,16 @@
 // QSO the dialog keeps is not half in the log, and the index says what the log says, in this
 // run and at the next start.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
+#include <sstream>
 
 #include "platform/files.h"
 #include "shell/call_history.h"
@@ -310,6 +315,198 @@ TEST_F(EntryAttackTest, SavingAnUntouchedRowWithOddBytesWritesNothing) {
       EXPECT_EQ(ReadBytes(logPath_), before);
       EndRun();
     }
+  }
+}
+
+// ---- A kill at any moment ---------------------------------------------------------------------
+
+// What the killed program said it had done, one line per step: "B <op> <call> [name]" before a
+// step, "E" once it was done. Ops: S a new QSO saved, N a row's NAME written back, D a row
+// deleted, R a deleted row brought back.
+struct Step {
+  char op = 0;
+  std::string call;
+  std::string name;
+  bool done = false;
+};
+
+std::vector<Step> ParseSteps(const std::string& said) {
+  std::vector<Step> steps;
+  std::istringstream in(said);
+  std::string word;
+  while (in >> word) {
+    if (word == "E") {
+      if (!steps.empty()) steps.back().done = true;
+    } else if (word == "B") {
+      Step step;
+      std::string op;
+      in >> op >> step.call;
+      step.op = op[0];
+      if (step.op == 'N') in >> step.name;
+      steps.push_back(step);
+    }
+  }
+  return steps;
+}
+
+std::string BaseCall(int row) {
+  static constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string call = "JA";
+  for (int div : {36 * 36 * 36, 36 * 36, 36, 1}) call += kDigits[(row / div) % 36];
+  return call;
+}
+
+std::string TrimmedField(const std::string& line, FieldSpan field) {
+  std::string text = line.substr(field.offset, field.width);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class KillTest : public EntryAttackTest {
+ protected:
+  static constexpr int kBaseRows = 3000;
+
+  void Say(const std::string& text) {
+    const std::string line = text + "\n";
+    (void)!write(pipe_, line.data(), line.size());
+  }
+
+  // A live base row at random (or a deleted one for R), with its call; -1 when none was met.
+  int PickRow(std::mt19937& random, bool deleted, std::string* call) {
+    LogFile* log = GetSettings().BaseLog;
+    for (int tries = 0; tries < 50 && log->recordCount > 0; ++tries) {
+      const auto row = static_cast<uint32_t>(random() % log->recordCount);
+      QsoRecord record;
+      if (GetRecord(log, row, &record) != 0) return -1;
+      *call = TrimmedField(std::string(record.bytes, 200), FIELD_CALL);
+      if (call->rfind("JA", 0) == 0 && (record.bytes[kMarkOffset] == MARK_DELETED) == deleted) {
+        return static_cast<int>(row);
+      }
+    }
+    return -1;
+  }
+
+  // The program as a user drives it, step after step until it is killed.
+  [[noreturn]] void Work(int round, bool indexed) {
+    if (StartProgram() != -1) _exit(3);
+    Run();
+    std::mt19937 random(static_cast<uint32_t>(round));
+    for (int i = 0;; ++i) {
+      const int op = static_cast<int>(random() % (indexed ? 4 : 3));
+      std::string call;
+      if (op == 0) {
+        call = std::string("7") + static_cast<char>('A' + round % 26) + static_cast<char>('A' + round / 26 % 26) +
+               std::to_string(100 + i % 900);
+        HWND dialog = OpenSlot(1);
+        SetEntryField(dialog, 1, Utf16(call));
+        Say("B S " + call);
+        SaveNew(dialog);
+        if (Field(dialog, 1).empty()) Say("E");
+      } else if (op == 1) {
+        const int row = PickRow(random, false, &call);
+        if (row < 0) continue;
+        const std::string name = "N" + std::to_string(round) + "x" + std::to_string(i);
+        HWND dialog = OpenRow(LIST_BASE, row);
+        SetEntryField(dialog, 12, Utf16(name));
+        Say("B N " + call + " " + name);
+        SaveRow(dialog);
+        if (!IsWindow(dialog)) Say("E");
+      } else if (op == 2) {
+        const int row = PickRow(random, false, &call);
+        if (row < 0) continue;
+        SelectItem(LIST_BASE, row);
+        Say("B D " + call);
+        QueueMessageBoxAnswer(IDYES);
+        DeleteInShownList();
+        Run();
+        Say("E");
+      } else {
+        const int row = PickRow(random, true, &call);
+        if (row < 0) continue;
+        HWND dialog = OpenRow(LIST_BASE, row);
+        Say("B R " + call);
+        SaveRow(dialog);
+        if (!IsWindow(dialog)) Say("E");
+      }
+    }
+  }
+
+  // Runs the program in a child process and kills it after `delayMs`; what it said it did.
+  std::string RunAndKill(int round, bool indexed, int delayMs) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      pipe_ = fds[1];
+      Work(round, indexed);
+    }
+    close(fds[1]);
+    usleep(static_cast<useconds_t>(delayMs) * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    return said;
+  }
+
+  int pipe_ = -1;
+};
+
+// Saves, write-backs, deletes and restores run in a program killed at a random moment, again
+// and again on the same files. Each start after a kill finds whole lines (or one cut-off line,
+// message 13), every step the program finished as it left it, and an index that agrees with
+// the log.
+TEST_F(KillTest, AKillAtAnyMomentLosesNothingThatWasSaved) {
+  for (bool indexed : {true, false}) {
+    SCOPED_TRACE(indexed ? "indexed" : "no index");
+    Configure({}, indexed ? kIndexFlags : kPlainFlags);
+    std::string bytes;
+    for (int row = 0; row < kBaseRows; ++row) bytes += Qso(BaseCall(row));
+    WriteBytes(logPath_, bytes);
+    std::map<std::string, Step> last;  // the last finished step of each call
+    std::mt19937 delays(indexed ? 11 : 12);
+    for (int round = 0; round < 12; ++round) {
+      SCOPED_TRACE(round);
+      const std::vector<Step> steps = ParseSteps(RunAndKill(round, indexed, 20 + static_cast<int>(delays() % 200)));
+      // A step cut off by the kill may or may not have reached the log: its call is left
+      // unchecked from then on.
+      for (const Step& step : steps) {
+        if (step.done) last[step.call] = step;
+        else last.erase(step.call);
+      }
+      const std::string log = ReadBytes(logPath_);
+      std::map<std::string, std::vector<std::string>> lines;
+      for (size_t at = 0; at + 202 <= log.size(); at += 202) {
+        const std::string line = log.substr(at, 202);
+        ASSERT_EQ(line[201], '\n') << at / 202;
+        ASSERT_NE(std::string("\rIUD").find(line[200]), std::string::npos) << at / 202;
+        lines[TrimmedField(line, FIELD_CALL)].push_back(line);
+      }
+      for (const auto& [call, step] : last) {
+        const std::vector<std::string>& found = lines[call];
+        if (step.op == 'D' && !indexed) {
+          EXPECT_TRUE(found.empty()) << call;
+          continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << call << " after " << step.op;
+        EXPECT_EQ(found[0][200] == 'D', step.op == 'D') << call << " after " << step.op;
+        if (step.op == 'N') {
+          EXPECT_EQ(TrimmedField(found[0], FIELD_NAME), step.name) << call;
+        }
+      }
+      ClearRecordedMessageBoxes();
+      ASSERT_EQ(StartProgram(), -1);
+      Run();
+      for (int code : MessageCodes()) EXPECT_EQ(code, log.size() % 202 != 0 ? 13 : -1);
+      if (indexed) ExpectIndexAgreesWithLog(GetSettings().BaseLog);
+      EndProgram();
+      ResetSettingsForTests();
+    }
+    EndRun();
   }
 }
 
