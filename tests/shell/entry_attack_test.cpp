@@ -256,6 +256,25 @@ TEST_F(EntryAttackTest, HalfALineWrittenToAFullCardIsTakenBack) {
   EXPECT_EQ(MessageCodes(), std::vector<int>{});
 }
 
+// The log is moved away while a new-entry dialog is open (a card taken out, a file manager)
+// and then comes back. While it is away a save says the file is missing and keeps the QSO;
+// once it is back the QSO is saved, and no message ever says that a line of it is broken.
+TEST_F(EntryAttackTest, ALogThatWasAwayAndCameBackTakesTheKeptQso) {
+  StartWithLines(kLog, kIndexFlags);
+  HWND dialog = OpenSlot(1);
+  SetEntryField(dialog, 1, u"JA5NEW");
+  ASSERT_EQ(std::rename(logPath_.c_str(), (logPath_ + ".away").c_str()), 0);
+  SaveNew(dialog);
+  ASSERT_EQ(MessageCodes().back(), 2);
+  ASSERT_EQ(Field(dialog, 1), "JA5NEW");
+  ASSERT_EQ(std::rename((logPath_ + ".away").c_str(), logPath_.c_str()), 0);
+  ClearRecordedMessageBoxes();
+  for (int attempt = 0; attempt < 2 && Field(dialog, 1) == "JA5NEW"; ++attempt) SaveNew(dialog);
+  EXPECT_EQ(Field(dialog, 1), "");
+  EXPECT_EQ(ReadBytes(logPath_).size(), 5u * 202);
+  for (int code : MessageCodes()) EXPECT_NE(code, 16);
+}
+
 // A row dialog opened from the history of JA1AAA is saved after the history was filled again
 // for JA1BBB: the JA1BBB history must not show the saved JA1AAA QSO in place of one of its rows.
 TEST_F(EntryAttackTest, AWriteBackFromAnEarlierHistoryLeavesTheNewHistoryAlone) {
