@@ -275,6 +275,37 @@ TEST_F(EntryAttackTest, ALogThatWasAwayAndCameBackTakesTheKeptQso) {
   for (int code : MessageCodes()) EXPECT_NE(code, 16);
 }
 
+// Save in a new-entry dialog where nothing was typed (only the date, the time and the default
+// values stand in it) stores no QSO without a call sign: not when Save is pressed in the empty
+// dialog, and not when the save key, pressed twice, reaches the dialog just cleared by the
+// first press.
+TEST_F(EntryAttackTest, ANewEntryDialogWithNothingTypedSavesNoQso) {
+  struct Case {
+    const char* what;
+    const char* typed;
+    int pressesOfAltS;
+  };
+  const Case cases[] = {
+      {"Save in the untouched dialog", "", 1},
+      {"Alt+S twice after a call was typed", "JA5NEW", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWithLines(kLog, kIndexFlags);
+    OpenSlot(1);
+    Type(c.typed);
+    for (int press = 0; press < c.pressesOfAltS; ++press) {
+      QueueMessageBoxAnswer(IDYES);
+      PressKey("Alt+S");
+    }
+    Run();
+    const std::string log = ReadBytes(logPath_);
+    EXPECT_EQ(log.size(), (kLog.size() + (*c.typed != '\0' ? 1 : 0)) * 202);
+    for (size_t at = 0; at + 202 <= log.size(); at += 202) EXPECT_NE(log.substr(at, 7), "       ") << at / 202;
+    EndRun();
+  }
+}
+
 // A row dialog opened from the history of JA1AAA is saved after the history was filled again
 // for JA1BBB: the JA1BBB history must not show the saved JA1AAA QSO in place of one of its rows.
 TEST_F(EntryAttackTest, AWriteBackFromAnEarlierHistoryLeavesTheNewHistoryAlone) {
