@@ -337,8 +337,9 @@ TEST_F(EntryAttackTest, ARowWrittenBackThroughTheHistoryShowsAsWrittenInTheBaseL
   EXPECT_NE(ItemText(LIST_BASE, 1).find("|Edited|"), std::string::npos) << ItemText(LIST_BASE, 1);
 }
 
-// A row whose bytes are not clean Shift-JIS text (written by an older program or damaged) is
-// opened and Save (Enter) pressed without a change: nothing was edited, so nothing is written
+// A row whose bytes are not clean Shift-JIS text (written by an older program or damaged), or
+// that holds a character in the code the code page does not write, is opened and Save (Enter)
+// pressed without a change: nothing was edited, so nothing is written
 // and no question asked; the row keeps its bytes and its plain mark.
 TEST_F(EntryAttackTest, SavingAnUntouchedRowWithOddBytesWritesNothing) {
   struct Case {
@@ -350,6 +351,7 @@ TEST_F(EntryAttackTest, SavingAnUntouchedRowWithOddBytesWritesNothing) {
       {"a NUL inside the field", std::string("AB\0CD", 5)},
       {"a lead byte before a byte that is no trail byte", "\x81 Z"},
       {"a pair that names no character", "\x85\x40Z"},
+      {"a kanji in the second of its two codes (row ED)", "\xED\x40"},
   };
   for (bool confirm : {false, true}) {
     for (const Case& c : cases) {
