@@ -151,24 +151,32 @@ int WriteRecordBytes(LogFile* log, uint32_t row, const QsoRecord* record) {
   return 0;
 }
 
-bool CallMatches(uint32_t mode, const char* key, const char* bytes) {
-  const size_t keyLength = std::strlen(key);
-  if (mode & SEARCH_EXACT) {
-    char padded[FIELD_CALL.width];
-    std::memset(padded, ' ', sizeof padded);
-    std::memcpy(padded, key, keyLength < 6 ? keyLength : 6);
-    return std::memcmp(padded, bytes + FIELD_CALL.offset, FIELD_CALL.width) == 0;
+// One search's key, measured and padded once for every row it is compared with.
+class CallMatcher {
+ public:
+  CallMatcher(uint32_t mode, const char* key) : mode_(mode), key_(key), length_(std::strlen(key)) {
+    std::memset(padded_, ' ', sizeof padded_);
+    std::memcpy(padded_, key, std::min<size_t>(length_, 6));
   }
-  if (mode & SEARCH_CONTAINS) {
-    if (keyLength > 6) return false;
-    for (size_t offset = 0; offset + keyLength <= 6; ++offset) {
-      if (std::memcmp(bytes + FIELD_CALL.offset + offset, key, keyLength) == 0) return true;
+  bool Matches(const char* bytes) const {
+    if (mode_ & SEARCH_EXACT) return std::memcmp(padded_, bytes + FIELD_CALL.offset, FIELD_CALL.width) == 0;
+    if (mode_ & SEARCH_CONTAINS) {
+      if (length_ > 6) return false;
+      for (size_t offset = 0; offset + length_ <= 6; ++offset) {
+        if (std::memcmp(bytes + FIELD_CALL.offset + offset, key_, length_) == 0) return true;
+      }
+      return false;
     }
-    return false;
+    // Prefix over the start of the line: CALL, and PCALL after it for keys longer than seven.
+    return length_ <= kMarkOffset && std::memcmp(bytes, key_, length_) == 0;
   }
-  // Prefix over the start of the line: CALL, and PCALL after it for keys longer than seven.
-  return keyLength <= kMarkOffset && std::memcmp(bytes, key, keyLength) == 0;
-}
+
+ private:
+  uint32_t mode_;
+  const char* key_;
+  size_t length_;
+  char padded_[FIELD_CALL.width];
+};
 
 // Opens the log file with the card's retries and checks its shape: the handle and the
 // number of whole records, or null after a message.
@@ -564,17 +572,29 @@ int DeleteRecord(LogFile* log, uint32_t row) {
 
 int SearchByCall(uint32_t mode, const char* key, LogFile* log, QsoRecord* record) {
   if (!IsOpen(log) || key == nullptr) return -1;
+  LockGuard guard(log->lock);
   if (mode & SEARCH_START) {
     log->searchCursor = 0;
     if (log->recordCount == 0) return -1;
   } else if (log->searchCursor >= log->recordCount) {
     return -1;
   }
+  // The rows are read a block at a time and compared where they lie: a search over a log
+  // neither reads row by row nor pushes the recently shown rows out of the row cache.
+  constexpr uint32_t kSearchBlockRecords = 64;
+  const CallMatcher matcher(mode, key);
+  char block[kSearchBlockRecords * kRecordBytes];
   while (log->searchCursor < log->recordCount) {
-    if (GetRecord(log, log->searchCursor, record) != 0) return -1;
-    ++log->searchCursor;
-    if (record->bytes[kMarkOffset] == MARK_DELETED) continue;
-    if (CallMatches(mode, key, record->bytes)) return 0;
+    const uint32_t first = log->searchCursor;
+    const uint32_t count = std::min(kSearchBlockRecords, log->recordCount - first);
+    if (ReadRows(log, first, block, count) != 0) return -1;
+    for (uint32_t i = 0; i < count; ++i) {
+      const char* bytes = block + static_cast<size_t>(i) * kRecordBytes;
+      if (bytes[kMarkOffset] == MARK_DELETED || !matcher.Matches(bytes)) continue;
+      log->searchCursor = first + i + 1;
+      return GetRecord(log, first + i, record);
+    }
+    log->searchCursor = first + count;
   }
   return -1;
 }

@@ -18,6 +18,9 @@ struct WindowSystem {
   // newer window and never at freed memory; `live` says which ones still exist.
   std::vector<std::unique_ptr<Window>> allWindows;
   std::unordered_set<Window*> live;
+  // The window last found live: a burst of messages to one window (a list filled row by row)
+  // asks for it again and again.
+  HWND lastLive = nullptr;
   std::vector<HWND> topLevels;  // bottom to top
   HWND focus = nullptr;
   HWND active = nullptr;
@@ -154,6 +157,7 @@ void SendDestroyTree(HWND window) {
 void Unlink(HWND window) {
   WindowSystem& system = System();
   system.live.erase(window);
+  if (system.lastLive == window) system.lastLive = nullptr;
   if (window->parent != nullptr) {
     auto& siblings = window->parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
@@ -191,7 +195,11 @@ void FreeTree(HWND window) {
 
 Window* LiveWindow(HWND window) {
   if (window == nullptr) return nullptr;
-  return System().live.count(window) != 0 ? window : nullptr;
+  WindowSystem& system = System();
+  if (window == system.lastLive) return window;
+  if (system.live.count(window) == 0) return nullptr;
+  system.lastLive = window;
+  return window;
 }
 
 bool IsTopLevel(const Window* window) { return window->parent == nullptr; }
@@ -718,6 +726,7 @@ bool IsInputMethodOpen(HWND handle) {
 void ResetWindowSystem() {
   WindowSystem& system = System();
   system.live.clear();
+  system.lastLive = nullptr;
   system.topLevels.clear();
   system.allWindows.clear();
   system.classes.clear();
