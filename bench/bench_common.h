@@ -39,6 +39,12 @@ std::string PathOf(const std::string& name);  // a file in the bench folder
 // index on the call. Deletes an existing file first. 0, or -1 after printing the error.
 int LoadSqlite(const std::string& logPath, const std::string& dbPath);
 sqlite3* OpenSqlite(const std::string& dbPath);  // read-only; exits on failure
+// The database exists and its call index holds `records` rows (a load that stopped holds none).
+bool SqliteHolds(const std::string& dbPath, uint32_t records);
+// The table's insert statement, as LoadSqlite prepares it.
+inline constexpr const char* kSqliteInsert = "INSERT INTO qso VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+// Binds the row number and the 15 fields of a record (trailing spaces cut) to that statement.
+void BindSqliteRow(sqlite3_stmt* insert, int64_t row, const char* record);
 
 // Reads all columns of the current row back into the record's fixed-width layout, as a
 // program using SQLite as its log store would have to.
