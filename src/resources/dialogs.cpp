@@ -119,19 +119,6 @@ DialogTemplate IndexInfo() {
   return dialog;
 }
 
-DialogTemplate RecordView() {
-  static const char16_t* const kCaptions[] = {u"Call", u"/p", u"Date", u"Time", u"His RST", u"My RST",
-                                               u"Freq", u"Mode", u"JCC/JCG", u"G･L", u"QSL", u"Name",
-                                               u"QTH", u"Remarks1", u"Remarks2"};
-  DialogTemplate dialog{DIALOG_RECORD_VIEW, u"QSO", 0, 0, 264, 136, WS_CAPTION | WS_SYSMENU, {}};
-  for (int i = 0; i < 15; ++i) {
-    dialog.controls.push_back(Static(kCaptions[i], -1, 4, i * 8, 36));
-    dialog.controls.push_back(Static(u"", IDC_RECORD_FIELD + i + 1, 44, i * 8, 216));
-  }
-  dialog.controls.push_back(Button(u"OK", IDC_OK, 116, 124, 32, BS_DEFPUSHBUTTON));
-  return dialog;
-}
-
 // ---- Entry dialogs ---------------------------------------------------------------------------
 // The four layouts place the same controls differently; each row of the table below is one
 // control with its text and place in each layout (template 120 has the places of 119, in a
@@ -232,7 +219,7 @@ void RegisterProgramDialogs() {
   for (const DialogTemplate& dialog :
        {About(DIALOG_ABOUT, false), About(DIALOG_ABOUT_PORTRAIT, true),
         DisplayItems(DIALOG_DISPLAY_ITEMS, false), DisplayItems(DIALOG_DISPLAY_ITEMS_PORTRAIT, true),
-        CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(), RecordView(),
+        CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(),
         EntryLayout(DIALOG_ENTRY_SMALL, kSmall, 265, 60), EntryLayout(DIALOG_ENTRY_MEDIUM, kSmall, 267, 60),
         EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89)}) {
     RegisterDialogTemplate(dialog);

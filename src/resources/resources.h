@@ -26,9 +26,6 @@ inline constexpr int DIALOG_ENTRY_SMALL = 119;
 inline constexpr int DIALOG_ENTRY_MEDIUM = 120;
 inline constexpr int DIALOG_ENTRY_PSPC = 150;
 inline constexpr int DIALOG_ENTRY_POCKETPOSTPET = 153;
-// Shows one record read-only, field by field (the value of field n has id IDC_RECORD_FIELD + n).
-inline constexpr int DIALOG_RECORD_VIEW = 9101;
-inline constexpr int IDC_RECORD_FIELD = 9200;
 
 // Controls of the call-sign search dialog.
 inline constexpr int IDC_SEARCH_CALL = 1024;

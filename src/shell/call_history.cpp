@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "shell/entry_dialog.h"
+#include "shell/entry_dialogs.h"
 #include "shell/log_list.h"
 #include "shell/settings.h"
 #include "storage/callsign_index.h"
@@ -70,7 +72,7 @@ int SearchCallHistory(HWND window, uint32_t mode, const char* call) {
   LogList* list = FindLogList(LIST_HISTORY);
   if (list != nullptr) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
   if (s.BaseLog == nullptr || list == nullptr) {
-    if (window != nullptr) SetWindowText(window, kFirstQso);
+    if (window != nullptr) SetEntryTitle(window, kFirstQso);
     return -1;
   }
   HistoryFill fill;
@@ -90,15 +92,20 @@ int SearchCallHistory(HWND window, uint32_t mode, const char* call) {
     matches = FillBySearch(s.BaseLog, mode, call, &fill);
   }
   if (matches == 0) {
-    if (window != nullptr) SetWindowText(window, kFirstQso);
+    if (window != nullptr) SetEntryTitle(window, kFirstQso);
     return -1;
   }
   ShowLogListById(LIST_HISTORY);
   if (window == nullptr) return 0;
   if (fill.hasLast) {
+    // "Last:" and the copied fields come from the latest QSO by row, whatever order the
+    // index gave the rows in.
+    if (s.WinFlag & WF_COPY_LOG_INFO) {
+      SendEntryCommand(window, (s.TmpFlag & TF_ALWAYS_COPY) ? ECMD_COPY_ALWAYS : ECMD_COPY_IF_EMPTY, &fill.last);
+    }
     const std::u16string date = FieldToWide(fill.last.bytes + FIELD_DATE.offset, FIELD_DATE.width);
     const std::u16string time = FieldToWide(fill.last.bytes + FIELD_TIME.offset, 4);
-    SetWindowText(window, DecimalText(fill.found + 1) + u" 回目のQSOです(" + DecimalText(fill.cards) + u"枚) Last: " +
+    SetEntryTitle(window, DecimalText(fill.found + 1) + u" 回目のQSOです(" + DecimalText(fill.cards) + u"枚) Last: " +
                               date + u" " + time);
   }
   MoveToNewestRow(list);

@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
+#include "shell/entry_dialogs.h"
 #include "shell/settings.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
@@ -13,28 +14,6 @@
 
 namespace zelb {
 namespace {
-
-// The record view shows what the list showed: the fields in their order, trailing spaces cut.
-intptr_t RecordViewProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const auto* record = reinterpret_cast<const QsoRecord*>(lParam);
-      for (int column = COL_CALL; column < COLUMN_COUNT; ++column) {
-        SetDlgItemText(dialog, IDC_RECORD_FIELD + column, CellText(*record, column, record->row + 1));
-      }
-      SetWindowText(dialog, u"QSO No." + DecimalText(record->row + 1));
-      return 1;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_OK || LOWORD(wParam) == IDC_CANCEL) {
-        EndDialog(dialog, LOWORD(wParam));
-        return 1;
-      }
-      return 0;
-    default:
-      return 0;
-  }
-}
 
 int SelectedItem(const LogList* list) {
   return static_cast<int>(SendMessage(list->window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
@@ -44,20 +23,22 @@ int SelectedItem(const LogList* list) {
 
 void OpenSelectedRecord(HWND owner, LogList* list) {
   if (list == nullptr) return;
+  const bool changeable = list->kind == LogListKind::Add || (GetSettings().WinFlag & WF_BASE_LOG_UPDATE);
   const int item = SelectedItem(list);
   if (item < 0) return;
   QsoRecord record;
+  int historyItem = -1;
   if (list->kind == LogListKind::History) {
     ListViewItem data;
     data.mask = LVIF_PARAM;
     data.item = item;
     SendMessage(list->window, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&data));
     if (GetRecord(list->log, static_cast<uint32_t>(data.param), &record) != 0) return;
+    historyItem = item;
   } else if (GetRecord(list->log, RowOfItem(*list, item), &record) != 0) {
     return;
   }
-  // Until the entry dialogs take this over, the record is shown read-only.
-  DialogBox(DIALOG_RECORD_VIEW, owner, RecordViewProc, reinterpret_cast<LPARAM>(&record));
+  OpenRecordDialog(owner, changeable ? ENTRY_EDIT : ENTRY_VIEW, record, list, historyItem);
 }
 
 void DeleteSelectedRecord(LogList* list) {
@@ -83,12 +64,14 @@ void DeleteSelectedRecord(LogList* list) {
   // the rows of the file stay where the next build expects them. The mark comes first, so a
   // crash before the index is flushed leaves an index whose log stamp no longer matches, and
   // the next start rebuilds it; the other way round a live QSO could vanish from the index.
+  // The open dialogs hear of a delete only once the log has it.
   if (IndexWanted(list->log)) {
-    if (MarkRecord(list->log, row, MARK_DELETED) == 0 && HasIndex(list->log) &&
-        RemoveCallSign(list->log, &record) == 0) {
-      FlushIndex(list->log);
+    if (MarkRecord(list->log, row, MARK_DELETED) == 0 && SyncLogData(list->log) == 0) {
+      AdjustEntryDialogsForDeletedRow(list->log, row, false);
+      if (HasIndex(list->log) && RemoveCallSign(list->log, &record) == 0) FlushIndex(list->log);
     }
   } else if (DeleteRecord(list->log, row) == 0) {
+    AdjustEntryDialogsForDeletedRow(list->log, row, true);
     ForgetHistoryRowsOf(list->log);
   }
   RefreshLogList(list);

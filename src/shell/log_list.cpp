@@ -7,6 +7,7 @@
 
 #include "diag/messages.h"
 #include "platform/memory.h"
+#include "shell/entry_dialogs.h"
 #include "shell/settings.h"
 #include "text/convert.h"
 
@@ -171,6 +172,7 @@ void DestroyLogList(uint32_t id) {
   auto at = std::find_if(g_lists.begin(), g_lists.end(), [id](LogList* l) { return l->id == id; });
   if (at == g_lists.end()) return;
   LogList* list = *at;
+  UnbindEntryDialogsFrom(list);
   g_lists.erase(at);
   if (g_shownWindow == list->window) g_shownWindow = nullptr;
   ShowWindow(list->window, false);

@@ -10,6 +10,7 @@
 #include "shell/add_log_commands.h"
 #include "shell/call_search_dialog.h"
 #include "shell/display_items_dialog.h"
+#include "shell/entry_dialogs.h"
 #include "shell/index_dialogs.h"
 #include "shell/list_actions.h"
 #include "shell/log_list.h"
@@ -38,6 +39,8 @@ intptr_t AboutProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
 
 void ExitSequence() {
   Settings& s = GetSettings();
+  // The dialogs go first: those that keep their place store it for the layout saved below.
+  DestroyAllEntryDialogs();
   if (LogList* shown = ShownLogList()) {
     CaptureColumnWidths(shown->window);
     SaveLayout();
@@ -86,11 +89,11 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
       RefreshLogListById(LIST_BASE);
       return true;
     case IDM_INDEX_INFO: ShowIndexInfoDialog(window, ShownLog()); return true;
-    case IDM_SHOW_STOCKED: NotYet(window, u"Stock表示"); return false;
-    case IDM_SHOW_ALL_ENTRIES: NotYet(window, u"Stock全表示"); return false;
-    case IDM_ENTRY_1: NotYet(window, u"ログ入力 - 1"); return false;
-    case IDM_ENTRY_2: NotYet(window, u"ログ入力 - 2"); return false;
-    case IDM_ENTRY_3: NotYet(window, u"ログ入力 - 3"); return false;
+    case IDM_SHOW_STOCKED: ShowStockedEntryDialog(); return false;
+    case IDM_SHOW_ALL_ENTRIES: ShowAllEntryDialogs(); return false;
+    case IDM_ENTRY_1: OpenNewEntryDialog(window, ENTRY_NEW, 1); return false;
+    case IDM_ENTRY_2: OpenNewEntryDialog(window, ENTRY_NEW, 2); return false;
+    case IDM_ENTRY_3: OpenNewEntryDialog(window, ENTRY_NEW, 3); return false;
     case IDM_ENTRY_CONTEST: NotYet(window, u"ログ入力 - Contest"); return false;
     case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
     case IDM_WC_MARKING: NotYet(window, u"W/C 書き込み"); return true;
@@ -182,6 +185,7 @@ void RouteMainLoopMessage(Message* message) {
   // F10 always opens the menu; Alt with a menu title's letter only when no dialog took it.
   const bool menuKey = message->message == WM_SYSKEYDOWN && message->wParam == VK_F10;
   if (menuKey && TranslateCommandBarMessage(*message)) return;
+  if (RouteDialogMessage(message)) return;
   if (s.SearchDialog != nullptr && IsDialogMessage(s.SearchDialog, message)) return;
   if (!menuKey && TranslateCommandBarMessage(*message)) return;
   if (g_mainWindow != nullptr && TranslateAccelerator(g_mainWindow, MainAccelerators(), *message)) return;

@@ -9,6 +9,7 @@
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
 #include "shell/binding_key_names.h"
+#include "shell/entry_dialogs.h"
 #include "shell/log_list.h"
 #include "shell/main_window.h"
 #include "shell/progress_window.h"
@@ -66,11 +67,15 @@ int StartProgram() {
   }
   // Without a table the dialogs work, only without their Ctrl and Alt keys; the message said why.
   (void)LoadKeyBindings(BindingKeyNaming());
+  for (int slot = 1; slot <= 3; ++slot) {
+    if (s.EntrySlots[slot - 1].LogFlag & LF_OPEN_AT_START) (void)OpenNewEntryDialog(MainWindow(), ENTRY_NEW, slot);
+  }
   return -1;
 }
 
 void EndProgram() {
   InstallProgressWindow(nullptr);
+  DestroyAllEntryDialogs();
   if (MainWindow() != nullptr) DestroyWindow(MainWindow());
   // A start that ended early (a second instance, no main window) has no exit sequence to
   // close what the settings opened.

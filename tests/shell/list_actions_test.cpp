@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "shell/call_history.h"
+#include "shell/entry_dialogs.h"
 #include "shell/shell_probe.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
@@ -246,19 +247,20 @@ TEST_F(ShellTest, AHistoryListNeverNamesRowsADeleteMoved) {
 // Enter opens the record behind the selected item: by the row mapping, or a history row's data.
 TEST_F(ShellTest, EnterOpensTheRecordBehindTheSelectedItem) {
   Start(kFive, test::kPlainFlags | WF_DESCENDING);
-  std::u16string title;
   std::u16string call;
+  int64_t row = -1;
   auto capture = [&] {
     HWND dialog = GetActiveWindow();
-    title = GetWindowText(dialog);
-    call = GetDlgItemText(dialog, IDC_RECORD_FIELD + COL_CALL);
+    const EntryDialogInfo* entry = FindEntryDialog(dialog);
+    row = entry != nullptr ? entry->row : -1;
+    call = GetDlgItemText(dialog, IDC_ENTRY_CALL);
     PressKey("Esc");
   };
   SelectByKeys(1);
   PressKey("Enter");
   AddIdleStep(capture);
   Run();
-  EXPECT_EQ(title, u"QSO No.4");
+  EXPECT_EQ(row, 3);
   EXPECT_EQ(call, u"JA1DDD");
 
   ASSERT_EQ(SearchCallHistory(nullptr, HISTORY_PREFIX, "JA1"), 0);
@@ -275,7 +277,7 @@ TEST_F(ShellTest, EnterOpensTheRecordBehindTheSelectedItem) {
   AddIdleStep(capture);
   Run();
   EXPECT_EQ(call, test::Utf16(kFive[static_cast<size_t>(data.param)]));
-  EXPECT_EQ(title, u"QSO No." + test::Utf16(std::to_string(data.param + 1)));
+  EXPECT_EQ(row, data.param);
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include "shell/entry_dialogs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "diag/messages.h"
+#include "platform/memory.h"
+#include "platform/ui/dialog.h"
+#include "resources/resources.h"
+#include "shell/entry_dialog.h"
+#include "shell/log_list.h"
+#include "shell/settings.h"
+#include "text/convert.h"
+
+namespace zelb {
+namespace {
+
+EntryDialogInfo* g_head = nullptr;  // newest
+EntryDialogInfo* g_tail = nullptr;  // oldest
+EntryDialogInfo* g_stocked = nullptr;
+
+void Link(EntryDialogInfo* entry) {
+  entry->next = g_head;
+  entry->previous = nullptr;
+  if (g_head != nullptr) g_head->previous = entry;
+  g_head = entry;
+  if (g_tail == nullptr) g_tail = entry;
+}
+
+void Unlink(EntryDialogInfo* entry) {
+  (entry->previous != nullptr ? entry->previous->next : g_head) = entry->next;
+  (entry->next != nullptr ? entry->next->previous : g_tail) = entry->previous;
+  entry->next = entry->previous = nullptr;
+}
+
+EntryKey SlotKey(int slot) {
+  EntryKey key{};
+  key[0] = static_cast<char>(slot);
+  return key;
+}
+
+EntryKey CallKey(const QsoRecord& record) {
+  EntryKey key{};
+  std::memcpy(key.data(), record.bytes, kEntryKeyBytes);
+  return key;
+}
+
+// A new entry for a window still to be made; null after message 1.
+EntryDialogInfo* NewEntry() {
+  EntryDialogInfo* entry = NewRecord<EntryDialogInfo>();
+  if (entry == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<int64_t>(sizeof(EntryDialogInfo)));
+  return entry;
+}
+
+HWND CreateForSlot(int settingsSlot, HWND owner) {
+  const int templateId = EntryLayoutTemplate(GetSettings().EntrySlots[settingsSlot].LogFlag);
+  HWND window = CreateEntryDialogWindow(templateId, owner);
+  if (window == nullptr) ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
+  return window;
+}
+
+void MoveToSlotPosition(HWND window, int settingsSlot) {
+  const EntrySlot& slot = GetSettings().EntrySlots[settingsSlot];
+  if ((slot.LogFlag & LF_KEEP_POSITION) == 0) return;
+  const Rect rect = GetWindowRect(window);
+  MoveWindow(window, slot.LogLocX, slot.LogLocY, rect.Width(), rect.Height());
+  SetForegroundWindow(window);
+}
+
+void ShowAndRaise(HWND window) {
+  ShowWindow(window, true);
+  SetForegroundWindow(window);
+}
+
+}  // namespace
+
+int EntrySettingsSlot(const EntryDialogInfo& entry) {
+  const int first = static_cast<unsigned char>(entry.key[0]);
+  return first >= 1 && first <= 3 ? first - 1 : kEntrySlotCount - 1;
+}
+
+LogList* NewEntryList() {
+  const Settings& s = GetSettings();
+  if ((s.WinFlag & WF_BASE_LOG_UPDATE) && s.AddLog == nullptr) return FindLogList(LIST_BASE);
+  return FindLogList(LIST_ADD);
+}
+
+void BindEntryDialog(EntryDialogInfo* entry, LogList* list) {
+  entry->list = list;
+  entry->log = list != nullptr ? list->log : nullptr;
+  if (list == nullptr) entry->listItem = -1;
+}
+
+int OpenNewEntryDialog(HWND mainWindow, uint32_t kind, int slot) {
+  const EntryKey key = SlotKey(slot);
+  EntryDialogInfo* entry = FindEntryDialogByKey(kind, key);
+  if (entry == nullptr) {
+    // Only the new-entry dialogs are made here; the contest dialog comes with its own module.
+    if (kind != ENTRY_NEW || slot < 1 || slot > 3) return -1;
+    entry = NewEntry();
+    if (entry == nullptr) return -1;
+    entry->key = key;
+    entry->kind = kind;
+    HWND window = CreateForSlot(slot - 1, mainWindow);
+    if (window == nullptr) {
+      delete entry;
+      return -1;
+    }
+    entry->window = window;
+    MoveToSlotPosition(window, slot - 1);
+    BindEntryDialog(entry, NewEntryList());
+    Link(entry);
+    SetEntryTitle(window, u"");
+  }
+  ShowAndRaise(entry->window);
+  return 0;
+}
+
+int OpenRecordDialog(HWND mainWindow, uint32_t kind, const QsoRecord& record, LogList* list, int listItem) {
+  const EntryKey key = CallKey(record);
+  EntryDialogInfo* entry = FindEntryDialogByKey(kind, key);
+  if (entry == nullptr) {
+    entry = NewEntry();
+    if (entry == nullptr) return -1;
+    entry->key = key;
+    entry->kind = kind;
+    HWND window = CreateForSlot(kEntrySlotCount - 1, mainWindow);
+    if (window == nullptr) {
+      delete entry;
+      return -1;
+    }
+    entry->window = window;
+    MoveToSlotPosition(window, kEntrySlotCount - 1);
+    Link(entry);
+  }
+  // A reused dialog takes the new row's list as well as its row: it writes where the row is.
+  BindEntryDialog(entry, list);
+  entry->listItem = list != nullptr ? listItem : -1;
+  entry->row = static_cast<uint32_t>(record.row);
+  SendEntryCommand(entry->window, ECMD_LOAD_RECORD, &record);
+  ShowAndRaise(entry->window);
+  return 0;
+}
+
+EntryDialogInfo* FirstEntryDialog() { return g_head; }
+
+EntryDialogInfo* FindEntryDialog(HWND window) {
+  if (window == nullptr) return nullptr;
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
+    if (entry->window == window) return entry;
+  }
+  return nullptr;
+}
+
+EntryDialogInfo* FindEntryDialogByKey(uint32_t kindMask, const EntryKey& key) {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
+    if ((entry->kind & kindMask) != 0 && entry->key == key) return entry;
+  }
+  return nullptr;
+}
+
+void RemoveEntryDialog(HWND window) {
+  EntryDialogInfo* entry = FindEntryDialog(window);
+  if (entry == nullptr) return;
+  Unlink(entry);
+  if (g_stocked == entry) g_stocked = nullptr;
+  delete entry;
+}
+
+void UnbindEntryDialogsFrom(const LogList* list) {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
+    if (entry->list == list) BindEntryDialog(entry, nullptr);
+  }
+}
+
+void AdjustEntryDialogsForDeletedRow(const LogFile* log, uint32_t row, bool removed) {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
+    if ((entry->kind & ENTRY_EDIT) == 0 || entry->list == nullptr || entry->log != log) continue;
+    if (entry->row == row) {
+      // Its next Save appends the shown QSO to the same log as a new one.
+      entry->kind = (entry->kind & ~ENTRY_EDIT) | ENTRY_NEW;
+      entry->listItem = -1;
+    } else if (removed && entry->row > row) {
+      --entry->row;
+    }
+  }
+}
+
+void RemapEntryDialogRows(const LogFile* log, int32_t (*newRowOf)(uint32_t oldRow, void* context), void* context) {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
+    if ((entry->kind & ENTRY_EDIT) == 0 || entry->list == nullptr || entry->log != log) continue;
+    const int32_t row = newRowOf(entry->row, context);
+    if (row < 0) {
+      entry->kind = (entry->kind & ~ENTRY_EDIT) | ENTRY_NEW;
+    } else {
+      entry->row = static_cast<uint32_t>(row);
+    }
+    entry->listItem = -1;
+  }
+}
+
+void SetEntryTitle(HWND window, const std::u16string& text) {
+  const EntryDialogInfo* entry = FindEntryDialog(window);
+  if (entry == nullptr) {
+    SetWindowText(window, text);
+    return;
+  }
+  const int first = static_cast<unsigned char>(entry->key[0]);
+  std::u16string title = first >= 1 && first <= 3 ? u"L" + DecimalText(first) + u": " + text : u"Log: " + text;
+  if (title.size() > 63) title.resize(63);
+  SetWindowText(window, title);
+}
+
+void AppendEntryTitle(HWND window, const std::u16string& text) {
+  std::u16string title = GetWindowText(window);
+  if (title.size() > 49) title.resize(49);
+  SetWindowText(window, title + text);
+}
+
+void StockEntryDialog(HWND window) {
+  if (EntryDialogInfo* entry = FindEntryDialog(window)) g_stocked = entry;
+}
+
+void ShowStockedEntryDialog() {
+  if (g_stocked == nullptr) return;
+  EntryDialogInfo* entry = g_stocked;
+  g_stocked = nullptr;
+  ShowAndRaise(entry->window);
+  SetFocus(GetFocus() != nullptr && GetTopLevelWindow(GetFocus()) == entry->window ? GetFocus()
+                                                                                    : GetDlgItem(entry->window, IDC_ENTRY_CALL));
+}
+
+void ShowAllEntryDialogs() {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) ShowAndRaise(entry->window);
+}
+
+void CycleEntryDialog(uint32_t direction, HWND window) {
+  const EntryDialogInfo* entry = FindEntryDialog(window);
+  if (entry == nullptr) return;
+  const EntryDialogInfo* target = direction == CYCLE_NEXT ? (entry->next != nullptr ? entry->next : g_head)
+                                                          : (entry->previous != nullptr ? entry->previous : g_tail);
+  ShowAndRaise(target->window);
+  SetFocus(GetDlgItem(target->window, IDC_ENTRY_CALL));
+}
+
+bool RouteDialogMessage(Message* message) {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
+    if (IsDialogMessage(entry->window, message)) return true;
+  }
+  return false;
+}
+
+void DestroyAllEntryDialogs() {
+  while (g_head != nullptr) {
+    HWND window = g_head->window;
+    DestroyWindow(window);
+    // A window that would not go still leaves the registry.
+    if (g_head != nullptr && g_head->window == window) RemoveEntryDialog(window);
+  }
+}
+
+}  // namespace zelb

@@ -1,0 +1,4 @@
+// TEMPORARY stub
+#pragma once
+#include "platform/ui/window.h"
+namespace zelb { int EditEntrySlotSettings(HWND entryDialog, int settingsSlot); }
