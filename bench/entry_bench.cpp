@@ -1,16 +1,17 @@
 // The two entry steps an operator waits for, on an indexed base log (1,000,000 QSOs unless
 // ZELB_BENCH_SIZES says otherwise: its largest size), against SQLite holding the same rows in a
 // table with an index on the call, in the same folder:
-//   save_qso     a new QSO saved into the base log: append, index insert, index flush and the
-//                log's data sync; SQLite: one INSERT as its own transaction, WAL, synchronous=FULL
+//   save_qso     a new QSO saved into the base log: append, the log's data sync, index insert
+//                and flush; SQLite: one INSERT as its own transaction, WAL, synchronous=FULL
 //   call_worked  Enter in CALL for a call worked 3 to 10 times: duplicate check in a small add
 //                log, the history through the index (count, cards, the latest row) and the
 //                title; SQLite: one SELECT of the same facts through its call index
 //   call_new     the same for a call never worked
-// Engines: "storage", the storage calls the entry dialog makes, in its order ("storage_noadd":
-// with no add log open); "sqlite". They take turns in rounds, and each run reports its median
-// operation. The run fails (exit
-// status 1) when the two answer a call with different titles or lose a save.
+// Engines: "dialog", new-entry dialog 1 of the program started headless (SaveNewQso with its
+// fields filled, ProcessCallSign with the call in CALL); "storage", the storage calls the
+// dialog makes, in its order ("storage_noadd": with no add log open); "sqlite". They take
+// turns in rounds, and each run reports its median operation. The run fails (exit status 1)
+// when the engines answer a call with different titles or a save is missing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <time.h>
@@ -27,7 +28,9 @@
 #include "bench_summary.h"
 #include "entry_fixture.h"
 #include "entry_summary.h"
+#include "entry/entry_record.h"
 #include "platform/unicode.h"
+#include "shell/entry_dialog.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/row_list.h"
@@ -190,9 +193,22 @@ std::u16string EnterCallThroughSqlite(sqlite3_stmt* facts, const std::string& ca
   return TitleOf(answer);
 }
 
-// Both sides must answer every call of the run alike, and as its kind says.
+// The dialog's step: the call typed into a cleared dialog, then Enter in CALL.
+void TypeCall(HWND dialog, const std::string& call) {
+  SendEntryCommand(dialog, ECMD_CLEAR);
+  SetEntryField(dialog, 1, WidenText(call));
+  RunProgramLoop();
+}
+
+std::u16string EnterCallThroughDialog(HWND dialog) {
+  ProcessCallSign(dialog);
+  return GetWindowText(dialog);
+}
+
+// Every engine must answer every call of the run alike, and as its kind says.
 bool TitlesAgree(const EntryFixture& fixture) {
   OpenFixtureAddLog(fixture);
+  HWND dialog = FixtureEntryDialog();
   sqlite3_stmt* facts = Prepare(fixture.db, kFactsQuery);
   const std::u16string firstQso = TitleOf({});
   bool agree = true;
@@ -200,9 +216,12 @@ bool TitlesAgree(const EntryFixture& fixture) {
     for (const std::string& call : worked ? fixture.workedCalls : fixture.newCalls) {
       const std::u16string ours = EnterCallThroughStorage(ProgramBaseLog(), ProgramAddLog(), call.c_str());
       const std::u16string sqlite = EnterCallThroughSqlite(facts, call);
-      if (ours != sqlite || (ours == firstQso) == worked) {
-        std::fprintf(stderr, "entry bench: %s: ours \"%s\", SQLite's \"%s\"\n", call.c_str(),
-                     EncodeUtf8Escaped(ours).c_str(), EncodeUtf8Escaped(sqlite).c_str());
+      TypeCall(dialog, call);
+      const std::u16string shown = EnterCallThroughDialog(dialog);
+      if (ours != sqlite || shown != u"L1: " + ours || (ours == firstQso) == worked) {
+        std::fprintf(stderr, "entry bench: %s: dialog \"%s\", storage \"%s\", SQLite \"%s\"\n", call.c_str(),
+                     EncodeUtf8Escaped(shown).c_str(), EncodeUtf8Escaped(ours).c_str(),
+                     EncodeUtf8Escaped(sqlite).c_str());
         agree = false;
       }
     }
@@ -213,6 +232,27 @@ bool TitlesAgree(const EntryFixture& fixture) {
 
 // ---- the benchmarks -----------------------------------------------------------------------
 
+// The QSO typed into the dialog's fields, then Save: only the save is timed. No add log is
+// open, so the dialog saves into the base log (WF_BASE_LOG_UPDATE is on by default).
+void DialogSave(benchmark::State& state, uint32_t records) {
+  const EntryFixture& fixture = AcquireEntryFixture(records);
+  if (ProgramAddLog() != nullptr) CloseFixtureAddLog();
+  HWND dialog = FixtureEntryDialog();
+  OperationTimes times;
+  for (auto _ : state) {
+    EntryFieldTexts fields;
+    FieldsFromRecord(SavedQso(fixture.saveCall, g_savedByUs), &fields);
+    for (int number = 1; number <= kEntryFieldCount; ++number) SetEntryField(dialog, number, fields[number - 1]);
+    RunProgramLoop();
+    TimeOne(state, &times, [&] {
+      if (SaveNewQso(dialog) != SaveResult::Saved) Fail("the dialog did not save");
+    });
+    ++g_savedByUs;
+    RunProgramLoop();
+  }
+  ReportMedians(state, std::move(times));
+}
+
 void StorageSave(benchmark::State& state, uint32_t records) {
   const EntryFixture& fixture = AcquireEntryFixture(records);
   LogFile* log = ProgramBaseLog();
@@ -221,8 +261,8 @@ void StorageSave(benchmark::State& state, uint32_t records) {
     QsoRecord record = SavedQso(fixture.saveCall, g_savedByUs);
     TimeOne(state, &times, [&] {
       record.row = static_cast<int32_t>(log->recordCount);
-      if (AppendRecord(log, &record) != 0 || InsertCallSign(log, &record) != 0 || FlushIndex(log) != 0 ||
-          SyncLogData(log) != 0) {
+      if (AppendRecord(log, &record) != 0 || SyncLogData(log) != 0 || InsertCallSign(log, &record) != 0 ||
+          FlushIndex(log) != 0) {
         Fail("a save into the base log failed");
       }
     });
@@ -255,6 +295,24 @@ const std::vector<std::string>& CallsToEnter(const EntryFixture& fixture, bool w
 
 // `withAddLog` false: no add log is open, as when new QSOs go into the base log, and the
 // duplicate check has nothing to read.
+// The call typed into a cleared dialog, then Enter in CALL: only ProcessCallSign is timed.
+void DialogEnterCall(benchmark::State& state, uint32_t records, bool worked) {
+  const EntryFixture& fixture = AcquireEntryFixture(records);
+  if (ProgramAddLog() == nullptr) OpenFixtureAddLog(fixture);
+  HWND dialog = FixtureEntryDialog();
+  const std::vector<std::string>& calls = CallsToEnter(fixture, worked);
+  OperationTimes times;
+  size_t next = 0;
+  for (auto _ : state) {
+    TypeCall(dialog, calls[next++ % calls.size()]);
+    std::u16string title;
+    TimeOne(state, &times, [&] { title = EnterCallThroughDialog(dialog); });
+    benchmark::DoNotOptimize(title);
+    RunProgramLoop();
+  }
+  ReportMedians(state, std::move(times));
+}
+
 void StorageEnterCall(benchmark::State& state, uint32_t records, bool worked, bool withAddLog) {
   const EntryFixture& fixture = AcquireEntryFixture(records);
   if (ProgramAddLog() == nullptr) OpenFixtureAddLog(fixture);
@@ -302,12 +360,14 @@ bool SavesLanded(const EntryFixture& fixture) {
 
 void RegisterAll(uint32_t records) {
   RegisterRounds("save_qso", records, kSaveRounds,
-                 {{"storage", [=](benchmark::State& state) { StorageSave(state, records); }},
+                 {{"dialog", [=](benchmark::State& state) { DialogSave(state, records); }},
+                  {"storage", [=](benchmark::State& state) { StorageSave(state, records); }},
                   {"sqlite", [=](benchmark::State& state) { SqliteSave(state, records); }}},
                  [](auto* b) { b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kSavesPerRun); });
   for (const bool worked : {true, false}) {
     RegisterRounds(worked ? "call_worked" : "call_new", records, kCallRounds,
-                   {{"storage", [=](benchmark::State& state) { StorageEnterCall(state, records, worked, true); }},
+                   {{"dialog", [=](benchmark::State& state) { DialogEnterCall(state, records, worked); }},
+                    {"storage", [=](benchmark::State& state) { StorageEnterCall(state, records, worked, true); }},
                     {"storage_noadd", [=](benchmark::State& state) { StorageEnterCall(state, records, worked, false); }},
                     {"sqlite", [=](benchmark::State& state) { SqliteEnterCall(state, records, worked); }}},
                    [](auto* b) { b->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(kCallsPerRun); });

@@ -18,6 +18,7 @@
 #include "platform/ui/dialog.h"
 #include "programs/demo_log.h"
 #include "shell/add_log_commands.h"
+#include "shell/entry_dialogs.h"
 #include "shell/main_window.h"
 #include "shell/settings.h"
 #include "storage/index_file.h"
@@ -147,6 +148,27 @@ void OpenFixtureAddLog(const EntryFixture& fixture) {
 }
 
 void CloseFixtureAddLog() { CloseAddLog(); }
+
+HWND FixtureEntryDialog() {
+  constexpr int kSlot = 1;
+  EntryKey key{};
+  key[0] = static_cast<char>(kSlot);
+  const EntryDialogInfo* entry = FindEntryDialogByKey(ENTRY_NEW, key);
+  if (entry == nullptr) {
+    if (OpenNewEntryDialog(MainWindow(), ENTRY_NEW, kSlot) != 0) Fail("cannot open new-entry dialog 1");
+    RunProgramLoop();
+    entry = FindEntryDialogByKey(ENTRY_NEW, key);
+    if (entry == nullptr) Fail("new-entry dialog 1 is not registered");
+  }
+  return entry->window;
+}
+
+void RunProgramLoop() {
+  RunUntilIdle([](Message* message) {
+    RouteMainLoopMessage(message);
+    return true;
+  });
+}
 
 EntryFixture& AcquireEntryFixture(uint32_t records) {
   static std::unique_ptr<EntryFixture> fixture;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/window.h"
 #include "storage/log_file.h"
 
 struct sqlite3;
@@ -32,5 +33,11 @@ LogFile* ProgramAddLog();
 // command's function: with it open new QSOs go there, without it into the base log.
 void OpenFixtureAddLog(const EntryFixture& fixture);
 void CloseFixtureAddLog();
+
+// New-entry dialog 1, opened on the first call as Ctrl+1 opens it. It saves where new QSOs go
+// at its next save: into the add log while one is open, else into the base log.
+HWND FixtureEntryDialog();
+// Runs the program's message loop until nothing is queued (what a dialog step posted).
+void RunProgramLoop();
 
 }  // namespace zelb::bench

@@ -69,8 +69,8 @@ void PrintEntrySummary(const CollectingReporter& reporter, const std::string& lo
   std::printf("\nLoad average at the start: %s\n", loadAtStart.c_str());
   std::printf("Load average at the end:   %s\n", LoadAverageText().c_str());
   std::printf("Median of one operation (of each round, then of the rounds); ratio: our median over SQLite's in\n"
-              "the same round, the median of the rounds (and their range). Engines: storage, the entry dialog's\n"
-              "storage calls; storage_noadd, the same with no add log open.\n");
+              "the same round, the median of the rounds (and their range). Engines: dialog, the program's\n"
+              "new-entry dialog; storage, the storage calls it makes; storage_noadd, those with no add log open.\n");
   std::string records;
   for (const StepGoal& goal : kGoals) {
     for (const std::string& name : reporter.order) {
