@@ -1,6 +1,7 @@
 #include "bench_common.h"
 
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -242,6 +243,15 @@ sqlite3* OpenSqlite(const std::string& dbPath) {
   return db;
 }
 
+sqlite3_stmt* PrepareSqlite(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  return statement;
+}
+
 bool SqliteHolds(const std::string& dbPath, uint32_t records) {
   if (!fs::exists(dbPath)) return false;
   sqlite3* db = OpenSqlite(dbPath);
@@ -282,6 +292,12 @@ long StatusKiB(const char* key) {
   return -1;
 }
 }  // namespace
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 long PeakResidentKiB() { return StatusKiB("VmHWM:"); }
 long AnonResidentKiB() { return StatusKiB("RssAnon:"); }

@@ -14,7 +14,6 @@
 // when the engines answer a call with different titles or a save is missing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -52,17 +51,6 @@ constexpr int kCallsPerRun = 2000;
 int g_savedByUs = 0;
 int g_savedBySqlite = 0;
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "entry bench: %s\n", what);
-  std::exit(1);
-}
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Each operation's time and CPU time (the system calls' included), for the run's medians.
 struct OperationTimes {
   std::vector<double> seconds;
@@ -84,15 +72,6 @@ void TimeOne(benchmark::State& state, OperationTimes* times, Operation&& operati
 void ReportMedians(benchmark::State& state, OperationTimes times) {
   state.counters[kMedianCounter] = Median(std::move(times.seconds));
   state.counters[kCpuMedianCounter] = Median(std::move(times.cpuSeconds));
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-  return statement;
 }
 
 void PutField(QsoRecord* record, FieldSpan field, const std::string& text) {
@@ -158,7 +137,7 @@ std::u16string EnterCallThroughStorage(LogFile* base, LogFile* add, const char* 
   RowList* rows = FindCallSign(base, call);
   for (const RowList* block = rows; block != nullptr; block = block->next) {
     for (uint32_t i = 0; i < block->count; ++i) {
-      if (GetRecord(base, static_cast<uint32_t>(block->rows[i]), &record) != 0) Fail("a history read failed");
+      if (GetRecord(base, static_cast<uint32_t>(block->rows[i]), &record) != 0) StopEntryBench("a history read failed");
       ++facts.earlier;
       if (record.bytes[FIELD_QSL.offset + 2] != ' ') ++facts.cards;
       if (record.row > lastRow) {
@@ -183,7 +162,7 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 std::u16string EnterCallThroughSqlite(sqlite3_stmt* facts, const std::string& call) {
   sqlite3_bind_text(facts, 1, call.data(), static_cast<int>(call.size()), SQLITE_STATIC);
-  if (sqlite3_step(facts) != SQLITE_ROW) Fail("the facts query gave no row");
+  if (sqlite3_step(facts) != SQLITE_ROW) StopEntryBench("the facts query gave no row");
   CallFacts answer;
   answer.earlier = sqlite3_column_int(facts, 0);
   answer.cards = sqlite3_column_int(facts, 1);
@@ -209,7 +188,7 @@ std::u16string EnterCallThroughDialog(HWND dialog) {
 bool TitlesAgree(const EntryFixture& fixture) {
   OpenFixtureAddLog(fixture);
   HWND dialog = FixtureEntryDialog();
-  sqlite3_stmt* facts = Prepare(fixture.db, kFactsQuery);
+  sqlite3_stmt* facts = PrepareSqlite(fixture.db, kFactsQuery);
   const std::u16string firstQso = TitleOf({});
   bool agree = true;
   for (const bool worked : {true, false}) {
@@ -245,7 +224,7 @@ void DialogSave(benchmark::State& state, uint32_t records) {
     for (int number = 1; number <= kEntryFieldCount; ++number) SetEntryField(dialog, number, fields[number - 1]);
     RunProgramLoop();
     TimeOne(state, &times, [&] {
-      if (SaveNewQso(dialog) != SaveResult::Saved) Fail("the dialog did not save");
+      if (SaveNewQso(dialog) != SaveResult::Saved) StopEntryBench("the dialog did not save");
     });
     ++g_savedByUs;
     RunProgramLoop();
@@ -263,7 +242,7 @@ void StorageSave(benchmark::State& state, uint32_t records) {
       record.row = static_cast<int32_t>(log->recordCount);
       if (AppendRecord(log, &record) != 0 || SyncLogData(log) != 0 || InsertCallSign(log, &record) != 0 ||
           FlushIndex(log) != 0) {
-        Fail("a save into the base log failed");
+        StopEntryBench("a save into the base log failed");
       }
     });
     ++g_savedByUs;
@@ -273,14 +252,14 @@ void StorageSave(benchmark::State& state, uint32_t records) {
 
 void SqliteSave(benchmark::State& state, uint32_t records) {
   const EntryFixture& fixture = AcquireEntryFixture(records);
-  sqlite3_stmt* insert = Prepare(fixture.db, kSqliteInsert);
+  sqlite3_stmt* insert = PrepareSqlite(fixture.db, kSqliteInsert);
   OperationTimes times;
   for (auto _ : state) {
     const QsoRecord record = SavedQso(fixture.saveCall, g_savedBySqlite);
     TimeOne(state, &times, [&] {
       // Outside a transaction each statement is one: written and synced before step returns.
       BindSqliteRow(insert, static_cast<int64_t>(records) + g_savedBySqlite, record.bytes);
-      if (sqlite3_step(insert) != SQLITE_DONE) Fail(sqlite3_errmsg(fixture.db));
+      if (sqlite3_step(insert) != SQLITE_DONE) StopEntryBench(sqlite3_errmsg(fixture.db));
       sqlite3_reset(insert);
     });
     ++g_savedBySqlite;
@@ -332,7 +311,7 @@ void StorageEnterCall(benchmark::State& state, uint32_t records, bool worked, bo
 void SqliteEnterCall(benchmark::State& state, uint32_t records, bool worked) {
   const EntryFixture& fixture = AcquireEntryFixture(records);
   const std::vector<std::string>& calls = CallsToEnter(fixture, worked);
-  sqlite3_stmt* facts = Prepare(fixture.db, kFactsQuery);
+  sqlite3_stmt* facts = PrepareSqlite(fixture.db, kFactsQuery);
   OperationTimes times;
   size_t next = 0;
   for (auto _ : state) {
@@ -350,7 +329,7 @@ bool SavesLanded(const EntryFixture& fixture) {
   RowList* rows = FindCallSign(ProgramBaseLog(), fixture.saveCall.c_str());
   const auto ours = static_cast<int>(RowListCount(rows));
   FreeRowList(rows);
-  sqlite3_stmt* count = Prepare(fixture.db, "SELECT count(*) FROM qso WHERE call = ?");
+  sqlite3_stmt* count = PrepareSqlite(fixture.db, "SELECT count(*) FROM qso WHERE call = ?");
   sqlite3_bind_text(count, 1, fixture.saveCall.data(), static_cast<int>(fixture.saveCall.size()), SQLITE_STATIC);
   const int sqlite = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
   sqlite3_finalize(count);

@@ -32,11 +32,6 @@ constexpr uint32_t kAddLogSeed = 5;
 constexpr int kFewestWorked = 3;
 constexpr int kMostWorked = 10;
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "entry bench: %s\n", what.c_str());
-  std::exit(1);
-}
-
 std::string CallOf(const char* record) {
   std::string call(record + FIELD_CALL.offset, FIELD_CALL.width);
   call.erase(call.find_last_not_of(' ') + 1);
@@ -69,7 +64,7 @@ std::set<std::string> CallsOfLog(const std::string& bytes) {
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) Fail("cannot write " + path);
+  if (!out) StopEntryBench("cannot write " + path);
 }
 
 void PickCalls(const LogSet& set, const std::string& basePath, const std::set<std::string>& addLogCalls,
@@ -86,7 +81,7 @@ void PickCalls(const LogSet& set, const std::string& basePath, const std::set<st
     if (fixture->saveCall.empty()) fixture->saveCall = call;
     else fixture->newCalls.push_back(call);
   }
-  if (fixture->workedCalls.empty() || fixture->newCalls.empty()) Fail("no calls to enter in " + basePath);
+  if (fixture->workedCalls.empty() || fixture->newCalls.empty()) StopEntryBench("no calls to enter in " + basePath);
 }
 
 // The settings of a first start, with the base log named and the index on.
@@ -95,7 +90,7 @@ void WriteSettings(const std::string& basePath) {
   std::remove(registry.c_str());
   SetRegistryFilePath(registry);
   ResetSettingsForTests();
-  if (LoadSettings() != 0) Fail("cannot write the settings in " + registry);
+  if (LoadSettings() != 0) StopEntryBench("cannot write the settings in " + registry);
   ResetSettingsForTests();
   HKEY key = nullptr;
   RegCreateKey(kSettingsKey, &key);
@@ -104,7 +99,7 @@ void WriteSettings(const std::string& basePath) {
   // One bench program at a time per folder anyway; the instance lock would only get in the way
   // of a second run while the first one's lock file lingers.
   RegSetDword(key, u"WinFlag", kDefaultWinFlag & ~WF_SINGLE_INSTANCE);
-  if (RegCloseKey(key) != ERROR_SUCCESS) Fail("cannot write the settings in " + registry);
+  if (RegCloseKey(key) != ERROR_SUCCESS) StopEntryBench("cannot write the settings in " + registry);
 }
 
 void StartHeadlessProgram() {
@@ -112,12 +107,12 @@ void StartHeadlessProgram() {
   AttachHeadless(30, 100);
   RegisterControlClasses();
   (void)StartProgram();  // what counts is below: the base log open with its index
-  if (!HasIndex(ProgramBaseLog())) Fail("the program started without the base log's index");
+  if (!HasIndex(ProgramBaseLog())) StopEntryBench("the program started without the base log's index");
 }
 
 void Exec(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    Fail(std::string(sql) + ": " + sqlite3_errmsg(db));
+    StopEntryBench(std::string(sql) + ": " + sqlite3_errmsg(db));
   }
 }
 
@@ -125,11 +120,11 @@ void Exec(sqlite3* db, const char* sql) {
 // adds do not reach the look-up benchmarks' copy and every run starts from the same rows.
 sqlite3* OpenWritableSqlite(const LogSet& set, const std::string& path) {
   const std::string source = PathOf("log_" + std::to_string(set.records) + ".sqlite");
-  if (!SqliteHolds(source, set.records) && LoadSqlite(set.logPath, source) != 0) Fail("cannot load " + source);
+  if (!SqliteHolds(source, set.records) && LoadSqlite(set.logPath, source) != 0) StopEntryBench("cannot load " + source);
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
   CopyFile(source, path);
   sqlite3* db = nullptr;
-  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) Fail("cannot open " + path);
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) StopEntryBench("cannot open " + path);
   Exec(db, "PRAGMA journal_mode=WAL");
   Exec(db, "PRAGMA synchronous=FULL");
   return db;
@@ -137,13 +132,18 @@ sqlite3* OpenWritableSqlite(const LogSet& set, const std::string& path) {
 
 }  // namespace
 
+void StopEntryBench(const std::string& why) {
+  std::fprintf(stderr, "entry bench: %s\n", why.c_str());
+  std::exit(1);
+}
+
 LogFile* ProgramBaseLog() { return GetSettings().BaseLog; }
 LogFile* ProgramAddLog() { return GetSettings().AddLog; }
 
 void OpenFixtureAddLog(const EntryFixture& fixture) {
   QueueFileDialogAnswer(PathFromUtf8(fixture.addLogPath));
   if (AddLogFileCommand(MainWindow(), ADDLOG_OPEN) != 0 || ProgramAddLog() == nullptr) {
-    Fail("cannot open the add log " + fixture.addLogPath);
+    StopEntryBench("cannot open the add log " + fixture.addLogPath);
   }
 }
 
@@ -155,10 +155,10 @@ HWND FixtureEntryDialog() {
   key[0] = static_cast<char>(kSlot);
   const EntryDialogInfo* entry = FindEntryDialogByKey(ENTRY_NEW, key);
   if (entry == nullptr) {
-    if (OpenNewEntryDialog(MainWindow(), ENTRY_NEW, kSlot) != 0) Fail("cannot open new-entry dialog 1");
+    if (OpenNewEntryDialog(MainWindow(), ENTRY_NEW, kSlot) != 0) StopEntryBench("cannot open new-entry dialog 1");
     RunProgramLoop();
     entry = FindEntryDialogByKey(ENTRY_NEW, key);
-    if (entry == nullptr) Fail("new-entry dialog 1 is not registered");
+    if (entry == nullptr) StopEntryBench("new-entry dialog 1 is not registered");
   }
   return entry->window;
 }
@@ -173,7 +173,7 @@ void RunProgramLoop() {
 EntryFixture& AcquireEntryFixture(uint32_t records) {
   static std::unique_ptr<EntryFixture> fixture;
   if (fixture) {
-    if (fixture->records != records) Fail("one base log size per run");
+    if (fixture->records != records) StopEntryBench("one base log size per run");
     return *fixture;
   }
   fixture = std::make_unique<EntryFixture>();

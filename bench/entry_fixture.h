@@ -22,6 +22,9 @@ struct EntryFixture {
   std::string saveCall;              // every saved QSO's call: in no record before the run
 };
 
+// Ends the run with exit status 1, saying why on stderr.
+[[noreturn]] void StopEntryBench(const std::string& why);
+
 // Sets everything up on the first call; the program stays started until the process ends.
 // Exits with a message on stderr when something cannot be made.
 EntryFixture& AcquireEntryFixture(uint32_t records);

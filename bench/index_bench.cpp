@@ -14,7 +14,6 @@
 // The summary then compares the build times of each distribution from size to size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,15 +95,6 @@ struct SqliteSet {
   uint32_t records = 0;
 };
 
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-  return statement;
-}
-
 SqliteSet& AcquireSqlite(uint32_t records) {
   static SqliteSet current;
   if (current.db != nullptr && current.records == records) return current;
@@ -123,10 +113,10 @@ SqliteSet& AcquireSqlite(uint32_t records) {
   current.db = OpenSqlite(path);
   current.caseSensitiveDb = OpenSqlite(path);
   sqlite3_exec(current.caseSensitiveDb, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-  current.lookup = Prepare(current.db, "SELECT * FROM qso WHERE call = ?");
-  current.likeIds = Prepare(current.db, "SELECT id FROM qso WHERE call LIKE ?");
-  current.likeRecords = Prepare(current.db, "SELECT * FROM qso WHERE call LIKE ?");
-  current.prefixIds = Prepare(current.caseSensitiveDb, "SELECT id FROM qso WHERE call LIKE ?");
+  current.lookup = PrepareSqlite(current.db, "SELECT * FROM qso WHERE call = ?");
+  current.likeIds = PrepareSqlite(current.db, "SELECT id FROM qso WHERE call LIKE ?");
+  current.likeRecords = PrepareSqlite(current.db, "SELECT * FROM qso WHERE call LIKE ?");
+  current.prefixIds = PrepareSqlite(current.caseSensitiveDb, "SELECT id FROM qso WHERE call LIKE ?");
   return current;
 }
 
@@ -289,13 +279,6 @@ std::string BuildLogPath(uint32_t records, const std::string& skew) {
     std::exit(1);
   }
   return path;
-}
-
-// CPU time of this thread: on a machine that other work shares, it moves less than the clock.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 std::string IndexPathOf(const std::string& logPath) {
