@@ -40,6 +40,7 @@ struct EntryDialogInfo {
   LogFile* log = nullptr;    // that list's log when it was bound
   int listItem = -1;         // the history-list item showing the record, -1 for none
   EntryKey key{};            // new-entry and contest: the slot and six 0 bytes; rows: the CALL
+  QsoRecord shown{};         // row dialogs: the row as the dialog showed or last wrote it
 };
 
 // 0, or -1 after message 1 or 129.

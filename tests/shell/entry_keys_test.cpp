@@ -2,6 +2,7 @@
 // press), focus bars and the input method, and the keys between dialogs: open, stock, cycle.
 #include <gtest/gtest.h>
 
+#include "platform/memory.h"
 #include "platform/ui/dialog.h"
 #include "shell/entry_fixture.h"
 
@@ -39,6 +40,51 @@ TEST_F(EntryKeysTest, EachFieldClassTakesItsCharacters) {
     Type(c.typed);
     EXPECT_EQ(Field(dialog, c.field), c.shown);
   }
+}
+
+// The clock stands at 2004-03-01 08:30 Japan time.
+TEST_F(EntryKeysTest, DateAndTimeKeysFillSwitchAndMarkTheZone) {
+  struct Case {
+    const char* call;
+    const char* date;  // before
+    const char* time;
+    const char* key;   // typed in TIME
+    const char* dateAfter;
+    const char* timeAfter;
+  };
+  const Case cases[] = {
+      {"JA1ABC", "040301", "0830J", ".", "040229", "2330U"},
+      {"JA1ABC", "040229", "2330U", ".", "040301", "0830J"},
+      {"JA1ABC", "040301", "2530J", ".", "040301", "2530J"},  // no hour 25: nothing changes
+      {"JA1ABC", "040001", "0830J", ".", "040001", "0830J"},  // nor month 00
+      {"JA1ABC", "040301", "1234J", "U", "040301", "1234U"},
+      {"JA1ABC", "040301", "12", "u", "040301", "12  U"},
+      {"JA1ABC", "991231", "1111U", " ", "040301", "0830J"},  // Space fills in the clock
+      {"W1AW", "991231", "1111U", " ", "040229", "2330U"},    // in UTC for a DX call
+  };
+  GetSettings().WinFlag |= WF_DX_UTC;
+  HWND dialog = OpenSlot(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.time) + " " + c.key);
+    SetEntryField(dialog, 1, Utf16(c.call));
+    SetEntryField(dialog, 3, Utf16(c.date));
+    SetEntryField(dialog, 4, Utf16(c.time));
+    Keys({"Alt+T"});
+    Type(c.key);
+    EXPECT_EQ(Field(dialog, 3), c.dateAfter);
+    EXPECT_EQ(Field(dialog, 4), c.timeAfter);
+  }
+}
+
+TEST_F(EntryKeysTest, DownOpensTheFieldsValueList) {
+  ASSERT_EQ(PromoteDefaultValue(DEFAULT_FREQ, u"14"), 0);
+  ASSERT_EQ(PromoteDefaultValue(DEFAULT_FREQ, u"7"), 0);
+  HWND dialog = OpenSlot(1);
+  Keys({"Alt+F"});
+  SetEntryField(dialog, 7, u"");
+  Keys({"Down", "Down", "Enter"});  // the popup opens on the head; Down moves to the next
+  EXPECT_EQ(Field(dialog, 7), "14");
+  EXPECT_EQ(FocusedId(), IDC_ENTRY_FREQ);
 }
 
 TEST_F(EntryKeysTest, SpaceInCallChecksTheCallAndStaysThere) {
@@ -149,6 +195,87 @@ TEST_F(EntryKeysTest, TitlesCarryTheSlotOrLog) {
   EXPECT_EQ(Title(two), "L2: ﾌｧｰｽﾄQSOです[JAALL]");
   SetEntryTitle(two, std::u16string(100, u'x'));
   EXPECT_EQ(GetWindowText(two).size(), 63u);
+}
+
+// What the history, the JAALL directory and the QTH selection send a dialog: each fills only
+// the fields it names, the "if empty" forms only those that are blank.
+TEST_F(EntryKeysTest, CopyCommandsFillTheirFields) {
+  const QsoRecord last = RecordFromLine(Qso("JA1XYZ", "040301", "1230J", "   ", "Hanako", "Chiba", "100110"));
+  const JaallResult jaall{u"110101", u"Ichiro", u"Tokyo"};
+  const char qthChoice[] = "120001Funabashi                         ";
+  struct Case {
+    uint16_t command;
+    const void* argument;
+    const char* name;  // NAME, CODE, QTH afterwards; NAME was "Typed", CODE and QTH blank
+    const char* code;
+    const char* qth;
+  };
+  const Case cases[] = {
+      {ECMD_COPY_IF_EMPTY, &last, "Typed", "100110", "Chiba"},
+      {ECMD_COPY_ALWAYS, &last, "Hanako", "100110", "Chiba"},
+      {ECMD_JAALL_FILL, &jaall, "Typed", "110101", "Tokyo"},
+      {ECMD_SET_QTH_CHOICE, qthChoice, "Typed", "120001", "Funabashi"},
+      {ECMD_SET_QTH_TEXT, u"Sapporo", "Typed", " ", "Sapporo"},
+  };
+  HWND dialog = OpenSlot(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    SetEntryField(dialog, 12, u"Typed");
+    SetEntryField(dialog, 9, u" ");
+    SetEntryField(dialog, 13, u"");
+    SendEntryCommand(dialog, c.command, c.argument);
+    EXPECT_EQ(Field(dialog, 12), c.name);
+    EXPECT_EQ(Field(dialog, 9), c.code);
+    EXPECT_EQ(Field(dialog, 13), c.qth);
+  }
+}
+
+// Out of memory: the dialog's record first (nothing opens, message 1), then a field's handler
+// (the field stays a plain edit and the dialog works).
+TEST_F(EntryKeysTest, MemoryRunningOutOpensNothingOrLeavesAPlainField) {
+  ClearRecordedMessageBoxes();
+  InjectAllocFailure(0);
+  EXPECT_EQ(OpenSlot(1), nullptr);
+  EXPECT_EQ(MessageCodes(), std::vector<int>{1});
+  EXPECT_EQ(FirstEntryDialog(), nullptr);
+
+  ClearRecordedMessageBoxes();
+  InjectAllocFailure(1);
+  HWND dialog = OpenSlot(1);
+  ClearAllocFailures();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(MessageCodes(), std::vector<int>{1});
+  Type("JA1XYZ ");  // a plain CALL takes the space as text
+  EXPECT_EQ(Field(dialog, 1), "JA1XYZ ");
+  SetFocus(GetDlgItem(dialog, IDC_ENTRY_HIS));
+  SetEntryField(dialog, 5, u"");
+  Type("5A");
+  EXPECT_EQ(Field(dialog, 5), "5");
+}
+
+// "位置保存" puts slot 1 where it was last closed; "起動表示" opens it at start.
+TEST_F(EntryKeysTest, ASlotKeepsItsPlaceAndCanOpenAtStart) {
+  EntrySlot& slot = GetSettings().EntrySlots[0];
+  slot.LogFlag |= LF_KEEP_POSITION | LF_OPEN_AT_START;
+  slot.LogLocX = 16;
+  slot.LogLocY = 28;
+  HWND dialog = OpenSlot(1);
+  EXPECT_EQ(GetWindowRect(dialog).left, 16);
+  EXPECT_EQ(GetWindowRect(dialog).top, 28);
+  const Rect rect = GetWindowRect(dialog);
+  MoveWindow(dialog, 40, 56, rect.Width(), rect.Height());
+  SendEntryCommand(dialog, ECMD_CLOSE);
+  EXPECT_EQ(slot.LogLocX, 40);
+  EXPECT_EQ(slot.LogLocY, 56);
+
+  Command(IDM_EXIT);  // saves the slots with the layout
+  Run();
+  EndProgram();
+  ResetSettingsForTests();
+  ASSERT_EQ(StartProgram(), -1);
+  Run();
+  ASSERT_NE(FirstEntryDialog(), nullptr);
+  EXPECT_EQ(GetWindowRect(FirstEntryDialog()->window).left, 40);
 }
 
 }  // namespace
