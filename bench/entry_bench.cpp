@@ -272,8 +272,6 @@ const std::vector<std::string>& CallsToEnter(const EntryFixture& fixture, bool w
   return worked ? fixture.workedCalls : fixture.newCalls;
 }
 
-// `withAddLog` false: no add log is open, as when new QSOs go into the base log, and the
-// duplicate check has nothing to read.
 // The call typed into a cleared dialog, then Enter in CALL: only ProcessCallSign is timed.
 void DialogEnterCall(benchmark::State& state, uint32_t records, bool worked) {
   const EntryFixture& fixture = AcquireEntryFixture(records);
@@ -292,6 +290,8 @@ void DialogEnterCall(benchmark::State& state, uint32_t records, bool worked) {
   ReportMedians(state, std::move(times));
 }
 
+// `withAddLog` false: no add log is open, as when new QSOs go into the base log, and the
+// duplicate check has nothing to read.
 void StorageEnterCall(benchmark::State& state, uint32_t records, bool worked, bool withAddLog) {
   const EntryFixture& fixture = AcquireEntryFixture(records);
   if (ProgramAddLog() == nullptr) OpenFixtureAddLog(fixture);
