@@ -156,6 +156,10 @@ void RemoveEntryDialog(HWND window) {
   delete entry;
 }
 
+void ForgetEntryListItems() {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) entry->listItem = -1;
+}
+
 void UnbindEntryDialogsFrom(const LogList* list) {
   for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
     if (entry->list == list) BindEntryDialog(entry, nullptr);

@@ -57,6 +57,8 @@ void BindEntryDialog(EntryDialogInfo* entry, LogList* list);
 // The list a new-entry dialog saves into: the base log's when the base log may be updated and
 // no add log is open, else the add log's; null when there is none.
 LogList* NewEntryList();
+// The items of the history list went: no dialog updates an item any more.
+void ForgetEntryListItems();
 // A list is going away: every dialog bound to it is unbound (invariant 3).
 void UnbindEntryDialogsFrom(const LogList* list);
 // After row `row` of `log` was deleted: an edit dialog showing it turns into a new-entry

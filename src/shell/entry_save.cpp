@@ -58,7 +58,7 @@ LogList* ListToSaveInto(HWND dialog, EntryDialogInfo* entry) {
 }
 
 void ShowSaved(LogList* list) {
-  RefreshLogList(list);
+  RefreshLogListsOf(list->log);
   MoveToNewestRow(list);
   ShowLogList(list);
 }
@@ -82,7 +82,7 @@ SaveResult SaveNewQso(HWND dialog) {
   if (SyncLogData(log) != 0) {
     // Not known to last: taken back, so that the kept fields can be saved again without a copy.
     if (TakeBackAppend(log, static_cast<uint32_t>(record.row)) == 0) {
-      RefreshLogList(list);
+      RefreshLogListsOf(log);
       return SaveResult::NotSaved;
     }
   }
@@ -110,7 +110,12 @@ int UpdateQso(HWND dialog) {
   }
   const bool wasDeleted = old.bytes[kMarkOffset] == MARK_DELETED;
 
-  if (std::memcmp(changed.bytes, old.bytes, kFieldBytes) == 0) {
+  // Fields as they were shown count as unchanged, even where showing them tidied the record's
+  // bytes (half a character, control bytes): an untouched row is never written.
+  EntryFieldTexts shownFields;
+  FieldsFromRecord(entry->shown, &shownFields);
+  const bool untouched = ReadEntryFields(dialog) == shownFields;
+  if (untouched || std::memcmp(changed.bytes, old.bytes, kFieldBytes) == 0) {
     if (!wasDeleted) return 0;
     if (!Yes(ShowMessageBox(nullptr, u"DATAを復活してもよろしいですか？", u"DATAの復活", MB_YESNOCANCEL))) return 0;
     if (MarkRecord(log, entry->row, MARK_UPDATED) != 0) return -1;
@@ -132,7 +137,7 @@ int UpdateQso(HWND dialog) {
       if (LogList* history = FindLogList(LIST_HISTORY)) UpdateListRow(history->window, entry->listItem, changed);
     }
   }
-  RefreshLogList(entry->list);
+  RefreshLogListsOf(log);
   ShowLogList(entry->list);
   return 0;
 }

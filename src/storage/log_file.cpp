@@ -232,11 +232,10 @@ void StartRowCache(LogFile* log) {
 // log was opened again; the log keeps its old handle and takes no more writes.
 void ReopenReplacedLog(LogFile* log) {
   uint32_t records = 0;
+  // A log that is away (a card taken out, the file moved) refuses this write with the open's
+  // message; once it is back under its name, writing goes on.
   PlatformFile* file = OpenLogHandle(log->path, &records);
-  if (file == nullptr) {
-    if (log->brokenLine == 0) log->brokenLine = 1;
-    return;
-  }
+  if (file == nullptr) return;
   ReportMessage(MSG_LOG_REPLACED, SEVERITY_WARNING, log->path);
   const bool indexed = IndexWanted(log);
   CloseIndex(log);

@@ -132,17 +132,21 @@ TEST(EndToEnd, AltXWritesTheChangedColumnWidthToTheRegistry) {
   EXPECT_NE(registry.find("\"ROWID\"=dword:01000064"), std::string::npos) << registry;
 }
 
-// Keys a terminal may find hard to deliver: the entry commands still say "not yet", which
-// shows that the key reached the program. Alt+0..Alt+3 stand in for Ctrl+0..Ctrl+3.
+// Keys a terminal may find hard to deliver: each opens what it names (an entry dialog, whose
+// title shows its slot; the contest dialog still says "not yet"). Alt+0..Alt+3 stand in for
+// Ctrl+0..Ctrl+3; Ctrl+W stocks a dialog and, in the main window, shows it again.
 TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
   struct Case {
     const char* key;
-    const char* feature;
+    const char* shows;
+    const char* closeKey;
   };
   const Case cases[] = {
-      {"C-1", "ログ入力 - 1"}, {"C-2", "ログ入力 - 2"}, {"C-3", "ログ入力 - 3"},
-      {"C-0", "ログ入力 - Contest"}, {"C-w", "Stock表示"}, {"M-1", "ログ入力 - 1"},
-      {"M-0", "ログ入力 - Contest"},
+      {"C-1", "L1: ", "Escape"}, {"C-2", "L2: ", "Escape"}, {"C-3", "L3: ", "Escape"},
+      {"M-2", "L2: ", "C-w"},     // stocked: hidden, not closed
+      {"C-w", "L2: ", "Escape"},  // the stocked dialog again
+      {"C-0", "「ログ入力 - Contest」はまだ使えません", "Enter"},
+      {"M-0", "「ログ入力 - Contest」はまだ使えません", "Enter"},
   };
   DemoHome home;
   auto session = StartZelbce(home.path());
@@ -151,9 +155,9 @@ TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     session->Keys(c.key);
-    ASSERT_TRUE(session->WaitFor(std::string("「") + c.feature + "」はまだ使えません")) << session->Screen();
-    session->Keys("Enter");
-    ASSERT_TRUE(session->WaitForGone("まだ使えません")) << session->Screen();
+    ASSERT_TRUE(session->WaitFor(c.shows)) << session->Screen();
+    session->Keys(c.closeKey);
+    ASSERT_TRUE(session->WaitForGone(c.shows)) << session->Screen();
   }
   // Inside a dialog Alt+digits stay Alt+digits, for the dialog's own buttons: the fallback
   // belongs to the main window.
