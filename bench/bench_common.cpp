@@ -1,6 +1,7 @@
 #include "bench_common.h"
 
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,20 +202,14 @@ int LoadSqlite(const std::string& logPath, const std::string& dbPath) {
   if (!Check(db, sqlite3_exec(db, schema, nullptr, nullptr, nullptr), "schema")) return -1;
   if (!Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "begin")) return -1;
   sqlite3_stmt* insert = nullptr;
-  if (!Check(db, sqlite3_prepare_v2(db, "INSERT INTO qso VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                                    -1, &insert, nullptr), "prepare")) {
+  if (!Check(db, sqlite3_prepare_v2(db, kSqliteInsert, -1, &insert, nullptr), "prepare")) {
     return -1;
   }
   const size_t count = bytes.size() / kRecordBytes;
   for (size_t row = 0; row < count; ++row) {
     const char* record = bytes.data() + row * kRecordBytes;
     if (record[kMarkOffset] == MARK_DELETED) continue;
-    sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(row));
-    int column = 2;
-    for (const FieldSpan& field : kFieldOrder) {
-      const std::string text = Trimmed(record + field.offset, field.width);
-      sqlite3_bind_text(insert, column++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
+    BindSqliteRow(insert, static_cast<int64_t>(row), record);
     if (!Check(db, sqlite3_step(insert), "insert")) {
       sqlite3_finalize(insert);
       return -1;
@@ -230,6 +225,15 @@ int LoadSqlite(const std::string& logPath, const std::string& dbPath) {
   return 0;
 }
 
+void BindSqliteRow(sqlite3_stmt* insert, int64_t row, const char* record) {
+  sqlite3_bind_int64(insert, 1, static_cast<sqlite3_int64>(row));
+  int column = 2;
+  for (const FieldSpan& field : kFieldOrder) {
+    const std::string text = Trimmed(record + field.offset, field.width);
+    sqlite3_bind_text(insert, column++, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+}
+
 sqlite3* OpenSqlite(const std::string& dbPath) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -237,6 +241,29 @@ sqlite3* OpenSqlite(const std::string& dbPath) {
     std::exit(1);
   }
   return db;
+}
+
+sqlite3_stmt* PrepareSqlite(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+  return statement;
+}
+
+bool SqliteHolds(const std::string& dbPath, uint32_t records) {
+  if (!fs::exists(dbPath)) return false;
+  sqlite3* db = OpenSqlite(dbPath);
+  sqlite3_stmt* count = nullptr;
+  bool whole = false;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM qso INDEXED BY qso_call", -1, &count, nullptr) == SQLITE_OK &&
+      sqlite3_step(count) == SQLITE_ROW) {
+    whole = sqlite3_column_int64(count, 0) == records;
+  }
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+  return whole;
 }
 
 void SqliteRowToRecord(sqlite3_stmt* statement, QsoRecord* record) {
@@ -265,6 +292,12 @@ long StatusKiB(const char* key) {
   return -1;
 }
 }  // namespace
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 long PeakResidentKiB() { return StatusKiB("VmHWM:"); }
 long AnonResidentKiB() { return StatusKiB("RssAnon:"); }

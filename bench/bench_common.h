@@ -39,6 +39,13 @@ std::string PathOf(const std::string& name);  // a file in the bench folder
 // index on the call. Deletes an existing file first. 0, or -1 after printing the error.
 int LoadSqlite(const std::string& logPath, const std::string& dbPath);
 sqlite3* OpenSqlite(const std::string& dbPath);  // read-only; exits on failure
+sqlite3_stmt* PrepareSqlite(sqlite3* db, const char* sql);  // exits on failure
+// The database exists and its call index holds `records` rows (a load that stopped holds none).
+bool SqliteHolds(const std::string& dbPath, uint32_t records);
+// The table's insert statement, as LoadSqlite prepares it.
+inline constexpr const char* kSqliteInsert = "INSERT INTO qso VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+// Binds the row number and the 15 fields of a record (trailing spaces cut) to that statement.
+void BindSqliteRow(sqlite3_stmt* insert, int64_t row, const char* record);
 
 // Reads all columns of the current row back into the record's fixed-width layout, as a
 // program using SQLite as its log store would have to.
@@ -55,6 +62,10 @@ class RowsDigest {
  private:
   uint64_t sum_ = 0;
 };
+
+// CPU time of this thread, system calls included: on a machine that other work shares, it
+// moves less than the clock.
+double ThreadSeconds();
 
 // From /proc/self/status, in KiB: VmHWM is the peak of every resident page of the process,
 // RssAnon only its own memory (heap, stacks, anonymous mappings) and RssFile the pages of

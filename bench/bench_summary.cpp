@@ -8,7 +8,6 @@
 #include <sstream>
 
 namespace zelb::bench {
-namespace {
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -17,17 +16,19 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-double OneMinuteLoad() {
-  double load[1] = {0};
-  return getloadavg(load, 1) == 1 ? load[0] : 0;
-}
-
 std::string FormatSeconds(double seconds) {
   char text[32];
   if (seconds >= 1) std::snprintf(text, sizeof text, "%.2f s", seconds);
   else if (seconds >= 1e-3) std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
   else std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
   return text;
+}
+
+namespace {
+
+double OneMinuteLoad() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : 0;
 }
 
 // The runs of one benchmark: task/records/engine.

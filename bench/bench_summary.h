@@ -34,6 +34,9 @@ struct TunedBuild {
   bool writeBehind = false;
 };
 
+double Median(std::vector<double> values);  // 0 for none
+std::string FormatSeconds(double seconds);   // "1.23 s", "4.56 ms" or "7.8 us"
+
 // The machine's load average over 1, 5 and 15 minutes, and its core count.
 std::string LoadAverageText();
 

@@ -14,7 +14,6 @@
 // The summary then compares the build times of each distribution from size to size.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +29,7 @@
 #include <vector>
 
 #include "bench_common.h"
+#include "bench_rounds.h"
 #include "bench_summary.h"
 #include "platform/files.h"
 #include "storage/callsign_index.h"
@@ -95,29 +95,6 @@ struct SqliteSet {
   uint32_t records = 0;
 };
 
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "sqlite: %s: %s\n", sql, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-  return statement;
-}
-
-bool SqliteComplete(const std::string& path, uint32_t records) {
-  if (!fs::exists(path)) return false;
-  sqlite3* db = OpenSqlite(path);
-  sqlite3_stmt* count = nullptr;
-  bool whole = false;
-  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM qso INDEXED BY qso_call", -1, &count, nullptr) == SQLITE_OK &&
-      sqlite3_step(count) == SQLITE_ROW) {
-    whole = sqlite3_column_int64(count, 0) == records;
-  }
-  sqlite3_finalize(count);
-  sqlite3_close(db);
-  return whole;
-}
-
 SqliteSet& AcquireSqlite(uint32_t records) {
   static SqliteSet current;
   if (current.db != nullptr && current.records == records) return current;
@@ -131,15 +108,15 @@ SqliteSet& AcquireSqlite(uint32_t records) {
   }
   const LogSet& set = EnsureLog(records);
   const std::string path = PathOf("log_" + std::to_string(records) + ".sqlite");
-  if (!SqliteComplete(path, records) && LoadSqlite(set.logPath, path) != 0) std::exit(1);
+  if (!SqliteHolds(path, records) && LoadSqlite(set.logPath, path) != 0) std::exit(1);
   current.records = records;
   current.db = OpenSqlite(path);
   current.caseSensitiveDb = OpenSqlite(path);
   sqlite3_exec(current.caseSensitiveDb, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
-  current.lookup = Prepare(current.db, "SELECT * FROM qso WHERE call = ?");
-  current.likeIds = Prepare(current.db, "SELECT id FROM qso WHERE call LIKE ?");
-  current.likeRecords = Prepare(current.db, "SELECT * FROM qso WHERE call LIKE ?");
-  current.prefixIds = Prepare(current.caseSensitiveDb, "SELECT id FROM qso WHERE call LIKE ?");
+  current.lookup = PrepareSqlite(current.db, "SELECT * FROM qso WHERE call = ?");
+  current.likeIds = PrepareSqlite(current.db, "SELECT id FROM qso WHERE call LIKE ?");
+  current.likeRecords = PrepareSqlite(current.db, "SELECT * FROM qso WHERE call LIKE ?");
+  current.prefixIds = PrepareSqlite(current.caseSensitiveDb, "SELECT id FROM qso WHERE call LIKE ?");
   return current;
 }
 
@@ -304,13 +281,6 @@ std::string BuildLogPath(uint32_t records, const std::string& skew) {
   return path;
 }
 
-// CPU time of this thread: on a machine that other work shares, it moves less than the clock.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 std::string IndexPathOf(const std::string& logPath) {
   return logPath.substr(0, logPath.size() - 3) + "ZBI";
 }
@@ -421,10 +391,6 @@ const std::vector<IndexConfig> kBuildConfigs = {
     {4096, true, "dp4096_wb"}, {8192, true, "dp8192_wb"}, {8192, false, "dp8192_wt"},
 };
 
-std::string Name(const std::string& task, uint32_t records, const std::string& engine) {
-  return task + "/" + std::to_string(records) + "/" + engine;
-}
-
 std::vector<uint32_t> SizesFrom(const char* variable, const char* fallback) {
   const char* text = std::getenv(variable);
   std::stringstream in(text != nullptr ? text : fallback);
@@ -450,24 +416,6 @@ std::vector<std::string> Skews() {
 
 std::string EngineName(const IndexConfig& config) {
   return config.name.empty() ? "index" : "index_" + config.name;
-}
-
-// Each round runs every engine of a task once, ours first and SQLite right after, and the
-// rounds follow each other: every run of ours has a SQLite run beside it, under the same load
-// of a shared machine, and the table takes the ratio of each such pair.
-struct EngineRun {
-  std::string engine;
-  std::function<void(benchmark::State&)> run;
-};
-
-void RegisterRounds(const std::string& task, uint32_t records, int rounds, const std::vector<EngineRun>& engines,
-                    const std::function<void(benchmark::internal::Benchmark*)>& configure) {
-  for (int round = 1; round <= rounds; ++round) {
-    for (const EngineRun& engine : engines) {
-      const std::string name = Name(task, records, engine.engine) + "/round:" + std::to_string(round);
-      configure(benchmark::RegisterBenchmark(name.c_str(), engine.run));
-    }
-  }
 }
 
 void RegisterAll() {
