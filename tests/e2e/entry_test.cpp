@@ -454,6 +454,58 @@ TEST(EndToEnd, CtrlWStocksADialogAndNextAndBackCycleAmongTheThreeNewEntryDialogs
   EXPECT_TRUE(WaitForTopDialog(*session, 1, kSlotCalls[1])) << session->Screen();
 }
 
+// Each click of a quick pair presses the button once.
+TEST(EndToEnd, TwoQuickClicksOnNextGoTwoDialogsOn) {
+  GTEST_SKIP() << "the second click of a pair arrives as a whole double click (down, up, double click, up) "
+                  "after the first click's own down and up, so the button is pressed three times";
+  DemoHome home;
+  SetPortraitLayouts(home);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  ASSERT_NO_FATAL_FAILURE(OpenThreeDialogs(*session));
+  ClickButton(*session, "[Nex]", 1);
+  ClickButton(*session, "[Nex]", 1);
+  ASSERT_TRUE(WaitForTopDialog(*session, 1, kSlotCalls[1])) << session->Screen();
+  // A third press would go on to dialog 3: watch a while.
+  EXPECT_FALSE(test::WaitUntil([&] { return !IsTopDialog(session->Screen(), 1, kSlotCalls[1]); },
+                               std::chrono::milliseconds(500)))
+      << session->Screen();
+}
+
+// While one field has the focus, the fields below it stay readable.
+TEST(EndToEnd, AFocusBarLeavesTheFieldBelowItReadable) {
+  GTEST_SKIP() << "in the small layout the bars under NAME (31 dialog units down) and REMARKS1 (44) are drawn "
+                  "on the rows of Remarks1 (34) and remarKs2 (47): they hide that caption and its text";
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("C-1");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
+  session->Keys("M-k");
+  session->Text("xyz");
+  session->Keys("M-r");
+  session->Text("abc");
+  ASSERT_TRUE(WaitForField(*session, "REMARKS1", "abc")) << session->Screen();
+  const struct {
+    const char* focus;
+    const char* caption;
+    const char* field;
+    const char* text;
+  } cases[] = {{"M-n", "Remarks1", "REMARKS1", "abc"}, {"M-r", "remarKs2", "REMARKS2", "xyz"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.focus);
+    session->Keys(c.focus);
+    // The bar comes with the focus: watch the field below a while.
+    EXPECT_FALSE(test::WaitUntil(
+        [&] {
+          const std::string screen = session->Screen();
+          return screen.find(c.caption) == std::string::npos || ShownFields(screen)[c.field] != c.text;
+        },
+        std::chrono::milliseconds(500)))
+        << session->Screen();
+  }
+}
+
 // The base log's last row as the list shows it, selected: End, then its number.
 bool SelectLastBaseRow(test::TmuxSession& session) {
   session.Keys("C-a");
