@@ -119,6 +119,34 @@ DialogTemplate IndexInfo() {
   return dialog;
 }
 
+// Sized and placed by the popup itself when it opens, after its items.
+DialogTemplate ValuePopup() {
+  return {DIALOG_VALUE_POPUP, u"", 0, 0, 60, 56, WS_POPUP,
+          {ListBox(IDC_VALUE_LIST, 0, 0, 60, 56)}};
+}
+
+// 28 cells across, so that it fits a portrait screen of 30 columns with its frame.
+DialogTemplate EntrySlotSettings() {
+  auto Choice = [](const char16_t* text, int id, int x, int y, int width, uint32_t style) {
+    return ControlTemplate{WC_BUTTON, text, id, x, y, width, 8, style, 0};
+  };
+  constexpr uint32_t kRadio = BS_AUTORADIOBUTTON;
+  constexpr uint32_t kCheck = BS_AUTOCHECKBOX | kTab;
+  return {DIALOG_ENTRY_SLOT_SETTINGS, u"入力ダイアログ設定", 0, 0, 112, 72, WS_CAPTION | WS_SYSMENU,
+          {
+              Group(u"タイプ", 4, 0, 104, 48),
+              // One group: arrows move among the four, Tab goes on to the check boxes.
+              Choice(u"小型", IDC_SLOT_SMALL, 12, 8, 72, kRadio | WS_GROUP | kTab),
+              Choice(u"中型", IDC_SLOT_MEDIUM, 12, 16, 72, kRadio),
+              Choice(u"PocketPostPet", IDC_SLOT_POCKETPOSTPET, 12, 24, 72, kRadio),
+              Choice(u"PsPC", IDC_SLOT_PSPC, 12, 32, 72, kRadio),
+              Choice(u"位置保存", IDC_SLOT_KEEP_POSITION, 4, 48, 52, kCheck | WS_GROUP),
+              Choice(u"起動表示", IDC_SLOT_OPEN_AT_START, 60, 48, 48, kCheck),
+              Button(u"設定", IDC_OK, 12, 64, 36, BS_DEFPUSHBUTTON | WS_GROUP),
+              Button(u"取り消し", IDC_CANCEL, 56, 64, 48),
+          }};
+}
+
 // ---- Entry dialogs ---------------------------------------------------------------------------
 // The four layouts place the same controls differently; each row of the table below is one
 // control with its text and place in each layout (template 120 has the places of 119, in a
@@ -219,7 +247,7 @@ void RegisterProgramDialogs() {
   for (const DialogTemplate& dialog :
        {About(DIALOG_ABOUT, false), About(DIALOG_ABOUT_PORTRAIT, true),
         DisplayItems(DIALOG_DISPLAY_ITEMS, false), DisplayItems(DIALOG_DISPLAY_ITEMS_PORTRAIT, true),
-        CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(),
+        CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(), ValuePopup(), EntrySlotSettings(),
         EntryLayout(DIALOG_ENTRY_SMALL, kSmall, 265, 60), EntryLayout(DIALOG_ENTRY_MEDIUM, kSmall, 267, 60),
         EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89)}) {
     RegisterDialogTemplate(dialog);

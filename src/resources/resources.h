@@ -26,6 +26,18 @@ inline constexpr int DIALOG_ENTRY_SMALL = 119;
 inline constexpr int DIALOG_ENTRY_MEDIUM = 120;
 inline constexpr int DIALOG_ENTRY_PSPC = 150;
 inline constexpr int DIALOG_ENTRY_POCKETPOSTPET = 153;
+// The value popup of an entry field: one list box that fills it.
+inline constexpr int DIALOG_VALUE_POPUP = 139;
+inline constexpr int IDC_VALUE_LIST = 1072;
+// "入力ダイアログ設定": an entry slot's layout and whether its dialog keeps its place and opens at
+// start.
+inline constexpr int DIALOG_ENTRY_SLOT_SETTINGS = 145;
+inline constexpr int IDC_SLOT_SMALL = 1208;
+inline constexpr int IDC_SLOT_MEDIUM = 1209;
+inline constexpr int IDC_SLOT_POCKETPOSTPET = 1234;
+inline constexpr int IDC_SLOT_PSPC = 1214;
+inline constexpr int IDC_SLOT_KEEP_POSITION = 1205;
+inline constexpr int IDC_SLOT_OPEN_AT_START = 1207;
 
 // Controls of the call-sign search dialog.
 inline constexpr int IDC_SEARCH_CALL = 1024;

@@ -70,7 +70,7 @@ int FillBySearch(LogFile* log, uint32_t mode, const char* call, HistoryFill* fil
 int SearchCallHistory(HWND window, uint32_t mode, const char* call) {
   Settings& s = GetSettings();
   LogList* list = FindLogList(LIST_HISTORY);
-  if (list != nullptr) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
+  if (list != nullptr) EmptyListItems(list->window);
   if (s.BaseLog == nullptr || list == nullptr) {
     if (window != nullptr) SetEntryTitle(window, kFirstQso);
     return -1;
@@ -84,7 +84,7 @@ int SearchCallHistory(HWND window, uint32_t mode, const char* call) {
   if (HasIndex(s.BaseLog)) {
     matches = FillFromIndex(s.BaseLog, mode, call, &fill);
     if (!HasIndex(s.BaseLog)) {
-      SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
+      EmptyListItems(list->window);
       fill = HistoryFill{list, fill.descending};
       matches = FillBySearch(s.BaseLog, mode, call, &fill);
     }

@@ -110,6 +110,12 @@ void SaveFromNewEntry(HWND dialog) {
     FocusField(dialog, number + 1);
     return;
   }
+  // A QSO needs its call: without one (an untouched dialog, a second Save just after the first
+  // cleared it) the focus goes to CALL and nothing is stored.
+  if (AnyFieldFilled(ReadEntryFields(dialog), CF_CALL) == 0) {
+    FocusField(dialog, 1);
+    return;
+  }
   // A QSO that did not reach the log stays in the fields.
   if (GetSettings().WinFlag & WF_CONFIRM_UPDATE) {
     const int answer = ShowMessageBox(dialog, u"DATAを登録してもよろしいですか？", u"DATAの登録", MB_YESNOCANCEL);

@@ -45,26 +45,34 @@ EntryKey CallKey(const QsoRecord& record) {
   return key;
 }
 
-// A new entry for a window still to be made; null after message 1.
-EntryDialogInfo* NewEntry() {
-  EntryDialogInfo* entry = NewRecord<EntryDialogInfo>();
-  if (entry == nullptr) ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<int64_t>(sizeof(EntryDialogInfo)));
-  return entry;
-}
-
-HWND CreateForSlot(int settingsSlot, HWND owner) {
-  const int templateId = EntryLayoutTemplate(GetSettings().EntrySlots[settingsSlot].LogFlag);
-  HWND window = CreateEntryDialogWindow(templateId, owner);
-  if (window == nullptr) ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
-  return window;
-}
-
 void MoveToSlotPosition(HWND window, int settingsSlot) {
   const EntrySlot& slot = GetSettings().EntrySlots[settingsSlot];
   if ((slot.LogFlag & LF_KEEP_POSITION) == 0) return;
   const Rect rect = GetWindowRect(window);
   MoveWindow(window, slot.LogLocX, slot.LogLocY, rect.Width(), rect.Height());
   SetForegroundWindow(window);
+}
+
+// A dialog of the settings slot's layout, at the slot's place when it keeps one, entered at
+// the head of the registry; null after message 1 or 129, the registry then unchanged.
+EntryDialogInfo* RegisterNewDialog(const EntryKey& key, uint32_t kind, int settingsSlot, HWND owner) {
+  EntryDialogInfo* entry = NewRecord<EntryDialogInfo>();
+  if (entry == nullptr) {
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<int64_t>(sizeof(EntryDialogInfo)));
+    return nullptr;
+  }
+  const int templateId = EntryLayoutTemplate(GetSettings().EntrySlots[settingsSlot].LogFlag);
+  entry->window = CreateEntryDialogWindow(templateId, owner);
+  if (entry->window == nullptr) {
+    delete entry;
+    ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
+    return nullptr;
+  }
+  entry->key = key;
+  entry->kind = kind;
+  MoveToSlotPosition(entry->window, settingsSlot);
+  Link(entry);
+  return entry;
 }
 
 void ShowAndRaise(HWND window) {
@@ -97,20 +105,10 @@ int OpenNewEntryDialog(HWND mainWindow, uint32_t kind, int slot) {
   if (entry == nullptr) {
     // Only the new-entry dialogs are made here; the contest dialog comes with its own module.
     if (kind != ENTRY_NEW || slot < 1 || slot > 3) return -1;
-    entry = NewEntry();
+    entry = RegisterNewDialog(key, kind, slot - 1, mainWindow);
     if (entry == nullptr) return -1;
-    entry->key = key;
-    entry->kind = kind;
-    HWND window = CreateForSlot(slot - 1, mainWindow);
-    if (window == nullptr) {
-      delete entry;
-      return -1;
-    }
-    entry->window = window;
-    MoveToSlotPosition(window, slot - 1);
     BindEntryDialog(entry, NewEntryList());
-    Link(entry);
-    SetEntryTitle(window, u"");
+    SetEntryTitle(entry->window, u"");
   }
   ShowAndRaise(entry->window);
   return 0;
@@ -120,23 +118,14 @@ int OpenRecordDialog(HWND mainWindow, uint32_t kind, const QsoRecord& record, Lo
   const EntryKey key = CallKey(record);
   EntryDialogInfo* entry = FindEntryDialogByKey(kind, key);
   if (entry == nullptr) {
-    entry = NewEntry();
+    entry = RegisterNewDialog(key, kind, kEntrySlotCount - 1, mainWindow);
     if (entry == nullptr) return -1;
-    entry->key = key;
-    entry->kind = kind;
-    HWND window = CreateForSlot(kEntrySlotCount - 1, mainWindow);
-    if (window == nullptr) {
-      delete entry;
-      return -1;
-    }
-    entry->window = window;
-    MoveToSlotPosition(window, kEntrySlotCount - 1);
-    Link(entry);
   }
   // A reused dialog takes the new row's list as well as its row: it writes where the row is.
   BindEntryDialog(entry, list);
   entry->listItem = list != nullptr ? listItem : -1;
   entry->row = static_cast<uint32_t>(record.row);
+  entry->shown = record;
   SendEntryCommand(entry->window, ECMD_LOAD_RECORD, &record);
   ShowAndRaise(entry->window);
   return 0;
@@ -165,6 +154,10 @@ void RemoveEntryDialog(HWND window) {
   Unlink(entry);
   if (g_stocked == entry) g_stocked = nullptr;
   delete entry;
+}
+
+void ForgetEntryListItems() {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) entry->listItem = -1;
 }
 
 void UnbindEntryDialogsFrom(const LogList* list) {

@@ -40,6 +40,7 @@ struct EntryDialogInfo {
   LogFile* log = nullptr;    // that list's log when it was bound
   int listItem = -1;         // the history-list item showing the record, -1 for none
   EntryKey key{};            // new-entry and contest: the slot and six 0 bytes; rows: the CALL
+  QsoRecord shown{};         // row dialogs: the row as the dialog showed or last wrote it
 };
 
 // 0, or -1 after message 1 or 129.
@@ -56,6 +57,8 @@ void BindEntryDialog(EntryDialogInfo* entry, LogList* list);
 // The list a new-entry dialog saves into: the base log's when the base log may be updated and
 // no add log is open, else the add log's; null when there is none.
 LogList* NewEntryList();
+// The items of the history list went: no dialog updates an item any more.
+void ForgetEntryListItems();
 // A list is going away: every dialog bound to it is unbound (invariant 3).
 void UnbindEntryDialogsFrom(const LogList* list);
 // After row `row` of `log` was deleted: an edit dialog showing it turns into a new-entry

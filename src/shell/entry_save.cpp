@@ -38,6 +38,16 @@ bool IndexRecord(LogFile* log, const QsoRecord& record) {
   return InsertCallSign(log, &record) == 0 && FlushIndex(log) == 0;
 }
 
+// The index after a row was written over: a deleted row's call left the index with its delete,
+// so a changed row that comes back is indexed again; a live row's key moves only when its call
+// changed. False after the index said why.
+bool ReindexChangedRow(LogFile* log, const QsoRecord& old, const QsoRecord& changed, bool wasDeleted) {
+  if (!HasIndex(log)) return true;
+  if (wasDeleted) return IndexRecord(log, changed);
+  if (std::memcmp(changed.bytes, old.bytes, kEntryKeyBytes) == 0) return true;
+  return RemoveCallSign(log, &old) == 0 && IndexRecord(log, changed);
+}
+
 // A new-entry dialog without a list takes the one new QSOs go to now, or asks for an add log.
 LogList* ListToSaveInto(HWND dialog, EntryDialogInfo* entry) {
   if (entry->list == nullptr) BindEntryDialog(entry, NewEntryList());
@@ -48,7 +58,7 @@ LogList* ListToSaveInto(HWND dialog, EntryDialogInfo* entry) {
 }
 
 void ShowSaved(LogList* list) {
-  RefreshLogList(list);
+  RefreshLogListsOf(list->log);
   MoveToNewestRow(list);
   ShowLogList(list);
 }
@@ -72,7 +82,7 @@ SaveResult SaveNewQso(HWND dialog) {
   if (SyncLogData(log) != 0) {
     // Not known to last: taken back, so that the kept fields can be saved again without a copy.
     if (TakeBackAppend(log, static_cast<uint32_t>(record.row)) == 0) {
-      RefreshLogList(list);
+      RefreshLogListsOf(log);
       return SaveResult::NotSaved;
     }
   }
@@ -93,13 +103,25 @@ int UpdateQso(HWND dialog) {
   LogFile* log = entry->list->log;
   QsoRecord old;
   if (GetRecord(log, entry->row, &old) != 0) return -1;
+  // Another program may have put another QSO at this row since the dialog showed it.
+  if (std::memcmp(old.bytes, entry->shown.bytes, kFieldBytes) != 0) {
+    ReportMessage(MSG_ROW_CHANGED, SEVERITY_ERROR, log->path, static_cast<int64_t>(entry->row) + 1);
+    return -1;
+  }
   const bool wasDeleted = old.bytes[kMarkOffset] == MARK_DELETED;
 
-  if (std::memcmp(changed.bytes, old.bytes, kFieldBytes) == 0) {
+  // Fields as they were shown count as unchanged, even where showing them tidied the record's
+  // bytes (half a character, control bytes): an untouched row is never written.
+  EntryFieldTexts shownFields;
+  FieldsFromRecord(entry->shown, &shownFields);
+  const bool untouched = ReadEntryFields(dialog) == shownFields;
+  if (untouched || std::memcmp(changed.bytes, old.bytes, kFieldBytes) == 0) {
     if (!wasDeleted) return 0;
     if (!Yes(ShowMessageBox(nullptr, u"DATAを復活してもよろしいですか？", u"DATAの復活", MB_YESNOCANCEL))) return 0;
-    if (MarkRecord(log, entry->row, MARK_UPDATED) != 0 || SyncLogData(log) != 0) return -1;
-    if (!IndexRecord(log, old)) return -1;
+    if (MarkRecord(log, entry->row, MARK_UPDATED) != 0) return -1;
+    // The index follows what the file holds even when the sync then fails.
+    const bool indexed = IndexRecord(log, old);
+    if (SyncLogData(log) != 0 || !indexed) return -1;
   } else {
     if ((GetSettings().WinFlag & WF_CONFIRM_UPDATE) &&
         !Yes(ShowMessageBox(nullptr, u"DATAを更新してもよろしいですか？", u"DATAの更新", MB_YESNOCANCEL))) {
@@ -107,21 +129,15 @@ int UpdateQso(HWND dialog) {
     }
     changed.row = static_cast<int32_t>(entry->row);
     changed.bytes[kMarkOffset] = MarkFor(log, MARK_UPDATED);
-    if (RewriteRecord(log, &changed) != 0 || SyncLogData(log) != 0) return -1;
-    if (HasIndex(log)) {
-      // A deleted row's call left the index with its delete: a changed row that comes back is
-      // indexed again. A live row's key moves only when its call changed.
-      if (wasDeleted) {
-        if (!IndexRecord(log, changed)) return -1;
-      } else if (std::memcmp(changed.bytes, old.bytes, kEntryKeyBytes) != 0) {
-        if (RemoveCallSign(log, &old) != 0 || !IndexRecord(log, changed)) return -1;
-      }
-    }
+    if (RewriteRecord(log, &changed) != 0) return -1;
+    entry->shown = changed;
+    const bool indexed = ReindexChangedRow(log, old, changed, wasDeleted);
+    if (SyncLogData(log) != 0 || !indexed) return -1;
     if (entry->listItem >= 0) {
       if (LogList* history = FindLogList(LIST_HISTORY)) UpdateListRow(history->window, entry->listItem, changed);
     }
   }
-  RefreshLogList(entry->list);
+  RefreshLogListsOf(log);
   ShowLogList(entry->list);
   return 0;
 }

@@ -108,6 +108,16 @@ bool HandleControlCharacter(HWND dialog, char16_t ch) {
   return DispatchKeyBinding(dialog, KEYCLASS_CTRL, VirtualKeyOfCharacter(ch)) == 0;
 }
 
+// What every subclassed control of a dialog does alike: a control character (see above) and a
+// key with Alt, which runs its binding and goes no further. True when the message was taken.
+bool HandleSharedKey(HWND dialog, uint32_t message, WPARAM wParam) {
+  if (message == WM_SYSKEYDOWN) {
+    DispatchKeyBinding(dialog, KEYCLASS_ALT, static_cast<uint32_t>(wParam));
+    return true;
+  }
+  return message == WM_CHAR && wParam < 32 && HandleControlCharacter(dialog, static_cast<char16_t>(wParam));
+}
+
 void DownAction(HWND field, HWND dialog, FieldClass fieldClass) {
   switch (fieldClass) {
     case FieldClass::CallSign: return;
@@ -150,6 +160,7 @@ LRESULT FieldProc(HWND field, uint32_t message, WPARAM wParam, LPARAM lParam) {
   const EntryField* info = EntryFieldByControl(GetDlgCtrlID(field));
   HWND dialog = DialogOf(field);
   if (info == nullptr || dialog == nullptr) return CallPrevious(field, message, wParam, lParam);
+  if (HandleSharedKey(dialog, message, wParam)) return 0;
   switch (message) {
     case WM_SETFOCUS:
       if (GetSettings().WinFlag & WF_AUTO_IME) SetInputMethodOpen(field, info->opensInputMethod);
@@ -169,15 +180,9 @@ LRESULT FieldProc(HWND field, uint32_t message, WPARAM wParam, LPARAM lParam) {
       }
       if (CtrlHeld()) DispatchCtrlKeyDown(dialog, static_cast<uint32_t>(wParam));
       break;
-    case WM_CHAR: {
-      const auto ch = static_cast<char16_t>(wParam);
-      if (ch < 32 && HandleControlCharacter(dialog, ch)) return 0;
-      if (ConsumeCharacter(field, dialog, info->editClass, ch)) return 0;
+    case WM_CHAR:
+      if (ConsumeCharacter(field, dialog, info->editClass, static_cast<char16_t>(wParam))) return 0;
       break;
-    }
-    case WM_SYSKEYDOWN:
-      DispatchKeyBinding(dialog, KEYCLASS_ALT, static_cast<uint32_t>(wParam));
-      return 0;
     default:
       break;
   }
@@ -187,18 +192,9 @@ LRESULT FieldProc(HWND field, uint32_t message, WPARAM wParam, LPARAM lParam) {
 LRESULT ButtonProc(HWND button, uint32_t message, WPARAM wParam, LPARAM lParam) {
   HWND dialog = DialogOf(button);
   if (dialog == nullptr) return CallPrevious(button, message, wParam, lParam);
-  switch (message) {
-    case WM_CHAR: {
-      const auto ch = static_cast<char16_t>(wParam);
-      if (ch < 32 && HandleControlCharacter(dialog, ch)) return 0;
-      if (ch >= 32 && CtrlHeld()) DispatchKeyBinding(dialog, KEYCLASS_CTRL, VirtualKeyOfCharacter(ch));
-      break;
-    }
-    case WM_SYSKEYDOWN:
-      DispatchKeyBinding(dialog, KEYCLASS_ALT, static_cast<uint32_t>(wParam));
-      return 0;
-    default:
-      break;
+  if (HandleSharedKey(dialog, message, wParam)) return 0;
+  if (message == WM_CHAR && wParam >= 32 && CtrlHeld()) {
+    DispatchKeyBinding(dialog, KEYCLASS_CTRL, VirtualKeyOfCharacter(static_cast<char16_t>(wParam)));
   }
   return CallPrevious(button, message, wParam, lParam);
 }

@@ -231,7 +231,7 @@ void FocusShownList() {
 }
 
 void InsertLogColumns(HWND window) {
-  SendMessage(window, LVM_DELETEALLITEMS, 0, 0);
+  EmptyListItems(window);
   while (SendMessage(window, LVM_GETCOLUMNCOUNT, 0, 0) > 0) SendMessage(window, LVM_DELETECOLUMN, 0, 0);
   const Settings& s = GetSettings();
   for (int i = 0; i < ListColumnCount(); ++i) {
@@ -290,12 +290,24 @@ void RefreshLogList(LogList* list) {
 void RefreshLogListById(uint32_t id) { RefreshLogList(FindLogList(id)); }
 
 void ClearLogList(uint32_t id) {
-  if (LogList* list = FindLogList(id)) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
+  if (LogList* list = FindLogList(id)) EmptyListItems(list->window);
+}
+
+void EmptyListItems(HWND window) {
+  SendMessage(window, LVM_DELETEALLITEMS, 0, 0);
+  // An entry dialog opened from an item must not update whatever row takes its place.
+  ForgetEntryListItems();
 }
 
 void ForgetHistoryRowsOf(const LogFile* log) {
   for (LogList* list : g_lists) {
-    if (list->kind == LogListKind::History && list->log == log) SendMessage(list->window, LVM_DELETEALLITEMS, 0, 0);
+    if (list->kind == LogListKind::History && list->log == log) EmptyListItems(list->window);
+  }
+}
+
+void RefreshLogListsOf(const LogFile* log) {
+  for (LogList* list : g_lists) {
+    if (list->log == log && IsOwnerData(*list)) RefreshLogList(list);
   }
 }
 

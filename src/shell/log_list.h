@@ -59,6 +59,10 @@ void PlaceLogLists();
 void RefreshLogList(LogList* list);
 void RefreshLogListById(uint32_t id);
 void ClearLogList(uint32_t id);
+// Empties a list's items (the history list's rows go with them).
+void EmptyListItems(HWND window);
+// After a write into `log`: every list drawn from it reads its rows anew.
+void RefreshLogListsOf(const LogFile* log);
 // After `log` lost a row from its file, a history list of it holds row numbers that now name
 // other QSOs: such a list is emptied (the chain's order stays as it is).
 void ForgetHistoryRowsOf(const LogFile* log);

@@ -104,13 +104,48 @@ int ReadRows(LogFile* log, uint32_t first, char* records, uint32_t count) {
   return broken == count ? 0 : NoteBrokenLine(log, first + broken);
 }
 
+// False when the size or time cannot be had: the write that follows then tells the cause.
+bool ReadFileStamp(LogFile* log, uint64_t* size, uint64_t* writeTime) {
+  return FileSize(log->file, size) && FileLastWriteTime(log->file, writeTime);
+}
+
+void RememberFileStamp(LogFile* log) {
+  if (!ReadFileStamp(log, &log->knownSize, &log->knownWriteTime)) log->knownSize = log->knownWriteTime = 0;
+}
+
+// After each of our own writes: the index keeps the log's size and time as this program leaves
+// them, and so does the log, to tell another program's changes from ours.
+void NoteOwnWrite(LogFile* log) {
+  NoteLogWritten(log);
+  RememberFileStamp(log);
+}
+
+bool ChangedByAnotherProgram(LogFile* log) {
+  uint64_t size = 0;
+  uint64_t writeTime = 0;
+  if (!ReadFileStamp(log, &size, &writeTime)) return false;
+  return size != log->knownSize || writeTime != log->knownWriteTime;
+}
+
+// Puts back the end of the file where it was before a write that failed part way (a full
+// card took some of the line): the log stays whole lines. Best effort: a cut that fails leaves
+// the tail the next open reports and the next append overwrites.
+void CutBackTo(LogFile* log, uint32_t records) {
+  if (FileSeek(log->file, static_cast<int64_t>(records) * kRecordBytes, SeekOrigin::Begin, nullptr)) {
+    (void)FileSetEnd(log->file);
+  }
+  NoteOwnWrite(log);
+}
+
 int WriteRecordBytes(LogFile* log, uint32_t row, const QsoRecord* record) {
   uint32_t done = 0;
   const bool written = FileWriteAt(log->file, static_cast<uint64_t>(row) * kRecordBytes, record->bytes,
                                    kRecordBytes, &done);
-  NoteLogWritten(log);  // the index keeps the log's size and time as this program leaves them
+  NoteOwnWrite(log);
   if (!written || done != kRecordBytes) {
-    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, log->path, written ? ERROR_DISK_FULL : GetLastError());
+    const WinError error = written ? ERROR_DISK_FULL : GetLastError();
+    if (row == log->recordCount && done > 0) CutBackTo(log, row);
+    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, log->path, error);
     return -1;
   }
   return 0;
@@ -197,11 +232,10 @@ void StartRowCache(LogFile* log) {
 // log was opened again; the log keeps its old handle and takes no more writes.
 void ReopenReplacedLog(LogFile* log) {
   uint32_t records = 0;
+  // A log that is away (a card taken out, the file moved) refuses this write with the open's
+  // message; once it is back under its name, writing goes on.
   PlatformFile* file = OpenLogHandle(log->path, &records);
-  if (file == nullptr) {
-    if (log->brokenLine == 0) log->brokenLine = 1;
-    return;
-  }
+  if (file == nullptr) return;
   ReportMessage(MSG_LOG_REPLACED, SEVERITY_WARNING, log->path);
   const bool indexed = IndexWanted(log);
   CloseIndex(log);
@@ -214,6 +248,7 @@ void ReopenReplacedLog(LogFile* log) {
   log->brokenLine = 0;
   RemoveStaleShiftFile(log);
   StartRowCache(log);
+  RememberFileStamp(log);
   if (indexed) OpenIndex(log, INDEX_OPEN);
 }
 
@@ -326,15 +361,18 @@ int CheckLogWritable(LogFile* log) {
     ReportMessage(MSG_LOG_READ_ONLY, SEVERITY_ERROR, log->path, log->brokenLine);
     return -1;
   }
-  // Another program appended to the file or cut it: rows we would write or shift are not the
-  // ones the caller saw, and a shift would drop what was appended.
+  // Another program appended to the file, cut it or changed it in place: rows we would write
+  // or shift are not the ones the caller saw, a shift would drop what was appended, and an
+  // index flushed now would take the other program's rows as its own.
+  if (!ChangedByAnotherProgram(log)) return 0;
   const uint32_t known = log->recordCount;
   RecountRecords(log);
-  if (log->recordCount != known) {
-    ReportMessage(MSG_LOG_CHANGED, SEVERITY_WARNING, log->path, known, log->recordCount);
-    return -1;
-  }
-  return 0;
+  FreeRowCache(log);
+  StartRowCache(log);
+  RememberFileStamp(log);
+  ReportMessage(MSG_LOG_CHANGED, SEVERITY_WARNING, log->path, known, log->recordCount);
+  if (HasIndex(log)) (void)BuildIndex(log);  // a failed build has told why and left no index
+  return -1;
 }
 
 LogFile* OpenLogFile(const std::u16string& path) {
@@ -353,6 +391,7 @@ LogFile* OpenLogFile(const std::u16string& path) {
   log->path = path;
   RemoveStaleShiftFile(log);
   StartRowCache(log);
+  RememberFileStamp(log);
   return log;
 }
 
@@ -483,7 +522,7 @@ int TakeBackAppend(LogFile* log, uint32_t row) {
     ReportFileMessage(MSG_SET_END_FAILED, SEVERITY_ERROR, log->path, GetLastError());
     return -1;
   }
-  NoteLogWritten(log);
+  NoteOwnWrite(log);
   log->recordCount = row;
   log->rowPosition = row;
   return 0;
@@ -516,7 +555,7 @@ int DeleteRecord(LogFile* log, uint32_t row) {
   }
   log->recordCount -= 1;
   log->searchCursor = std::min(log->searchCursor, log->recordCount);
-  NoteLogWritten(log);
+  NoteOwnWrite(log);
   // Every row after the deleted one moved up: the cached copies start over.
   FreeRowCache(log);
   StartRowCache(log);

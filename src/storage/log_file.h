@@ -30,6 +30,10 @@ struct LogFile {
   // A line found out of shape while reading (another program changed the file): the log is
   // read-only from then on, and says so at every write. 0 while the log is whole.
   uint32_t brokenLine = 0;
+  // The file's size and last-write time as this program last left or found them: anything
+  // else before a write means another program changed the file.
+  uint64_t knownSize = 0;
+  uint64_t knownWriteTime = 0;
 };
 
 // SearchByCall modes.
@@ -74,7 +78,10 @@ void RecountRecords(LogFile* log);
 std::u16string ShiftFilePath(const std::u16string& logPath);
 // Before a write: 0 when the log may be written. -1 after a message when it is out of shape,
 // or when its name now names another file (the log is then opened anew from that name, and
-// its index checked against it as at start, so that the caller's rows no longer count).
+// its index checked against it as at start, so that the caller's rows no longer count), or
+// when another program changed the file since this program last wrote or read its size (the
+// rows are counted again, cached rows dropped and the index built anew from the file, so that
+// it never holds what the log no longer says).
 [[nodiscard]] int CheckLogWritable(LogFile* log);
 // 0 with the record when one matched; -1 when none did or a read failed.
 [[nodiscard]] int SearchByCall(uint32_t mode, const char* key, LogFile* log, QsoRecord* record);

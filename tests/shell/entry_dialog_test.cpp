@@ -161,6 +161,23 @@ TEST_P(EntryDialogTest, ASaveThatDidNotReachTheDiskKeepsTheTypedQso) {
   }
 }
 
+// The record reached the log but the index could not take its call: the QSO is saved (a
+// second Save would store it twice), the index is told off and built again at the next start.
+TEST_F(EntryTest, AnIndexThatFailsAfterTheAppendStillCountsAsSaved) {
+  StartWithLines(kWorkedThreeTimes, kIndexFlags);
+  HWND dialog = OpenSlot(1);
+  Type("JA5NEW");
+  Keys({"Alt+K"});
+  InjectFileFault({.op = FileOp::Write, .error = ERROR_DISK_FULL, .count = -1, .pathPart = u"BACKUP.ZBI"});
+  QueueMessageBoxAnswer(IDYES);
+  Keys({"Enter"});
+  ClearFileFaults();
+  EXPECT_EQ(GetSettings().BaseLog->recordCount, 5u);
+  EXPECT_EQ(ReadBytes(logPath_).substr(4 * 202, 7), "JA5NEW ");
+  EXPECT_EQ(Field(dialog, 1), "");
+  EXPECT_FALSE(MessageCodes().empty());
+}
+
 TEST_P(EntryDialogTest, NoAtTheQuestionDropsTheQsoAndCancelKeepsIt) {
   StartWithLines(kWorkedThreeTimes, Flags());
   HWND dialog = OpenSlot(1);

@@ -239,14 +239,16 @@ TEST_F(LogFileTest, AFileShortenedWhileOpenFailsTheReadInsteadOfLooping) {
   EXPECT_EQ(GetRecord(log_, 0, &record), 0);
 }
 
-TEST_F(LogFileTest, AShortAppendIsOverwrittenByTheNextOne) {
+// A full card that took part of a new line: the part is cut off again, so the log stays
+// whole lines, and the next append goes where the line belongs.
+TEST_F(LogFileTest, AShortAppendIsTakenBackAndTheNextOneSaved) {
   ASSERT_NE(Open(HamlogFile({"R0"})), nullptr);
   QsoRecord record = test::RecordFromLine(HamlogLine("R1"));
   InjectFileFault(Fault(FileOp::Write, ERROR_DISK_FULL, 1, 0, 300));
   EXPECT_EQ(AppendRecord(log_, &record), -1);
   EXPECT_EQ(Captions(), std::vector<std::u16string>{u"ZELB0005-E"});
   EXPECT_EQ(log_->recordCount, 1u);
-  EXPECT_EQ(ReadBytes(path_).size(), 300u);
+  EXPECT_EQ(ReadBytes(path_), HamlogFile({"R0"}));
 
   ClearFileFaults();
   ASSERT_EQ(AppendRecord(log_, &record), 0);
