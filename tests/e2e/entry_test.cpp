@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/e2e_support.h"
@@ -383,6 +385,123 @@ TEST(EndToEnd, AltKeysMoveToFieldsAndABindingChangedInTheSettingsFileWorksAfterA
   EXPECT_EQ(ShownField(*session, "TIME"), "2599");
   EXPECT_TRUE(KeysFillTheTime(*session, "C-y", test::kWaitTimeout)) << session->Screen();
   EXPECT_NE(home.Registry().find(timeKey + "\"Ctrl+Y\"\n"), std::string::npos) << home.Registry();
+}
+
+// The moment of a Japan time in UTC, nine hours earlier: "YYMMDD", "HHMMU".
+std::pair<std::string, std::string> InUtc(const std::string& date, const std::string& time) {
+  std::tm moment{};
+  moment.tm_year = 100 + std::stoi(date.substr(0, 2));
+  moment.tm_mon = std::stoi(date.substr(2, 2)) - 1;
+  moment.tm_mday = std::stoi(date.substr(4, 2));
+  moment.tm_hour = std::stoi(time.substr(0, 2));
+  moment.tm_min = std::stoi(time.substr(2, 2));
+  const std::time_t utc = timegm(&moment) - 9 * 3600;
+  gmtime_r(&utc, &moment);
+  char text[24];
+  std::snprintf(text, sizeof text, "%02d%02d%02d %02d%02dU", moment.tm_year % 100, moment.tm_mon + 1, moment.tm_mday,
+                moment.tm_hour, moment.tm_min);
+  return {std::string(text, 6), std::string(text + 7, 5)};
+}
+
+// `items` one under another, left-aligned in one column, as a popup list shows them.
+bool ShowsColumn(const std::string& screen, const std::vector<std::string>& items) {
+  const std::vector<std::string> lines = test::SplitLines(screen);
+  auto word = [&lines](size_t line, int column) {
+    return test::Trim(test::CellRange(lines[line], column, column + 4));
+  };
+  for (size_t line = 0; line + items.size() <= lines.size(); ++line) {
+    for (int column = 1; column < test::kColumns; ++column) {
+      if (word(line, column) != items[0] || test::CellRange(lines[line], column - 1, column) != " ") continue;
+      bool all = true;
+      for (size_t k = 1; k < items.size() && all; ++k) all = word(line + k, column) == items[k];
+      if (all) return true;
+    }
+  }
+  return false;
+}
+
+TEST(EndToEnd, TheDateAndTimeKeysAndTheValuePopupFillTheirFields) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("C-1");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
+
+  // Space in DATE (or TIME) fills both from the clock.
+  session->Keys("M-d");
+  session->Text("991399");
+  ASSERT_TRUE(WaitForField(*session, "DATE", "991399")) << session->Screen();
+  session->Text(" ");
+  std::map<std::string, std::string> fields;
+  ASSERT_TRUE(test::WaitUntil([&] {
+    fields = ShownFields(session->Screen());
+    return IsClockTime(fields["DATE"], fields["TIME"]);
+  })) << session->Screen();
+  const std::string date = fields["DATE"];
+  const std::string time = fields["TIME"];
+
+  // In TIME "." switches between Japan time and UTC; U and J only set the zone letter.
+  const auto [utcDate, utcTime] = InUtc(date, time);
+  const struct {
+    const char* key;
+    std::string date;
+    std::string time;
+  } steps[] = {{".", utcDate, utcTime},
+               {".", date, time},
+               {"U", date, time.substr(0, 4) + "U"},
+               {"J", date, time}};
+  session->Keys("M-t");
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    session->Text(step.key);
+    ASSERT_TRUE(WaitForField(*session, "TIME", step.time)) << session->Screen();
+    EXPECT_EQ(ShownField(*session, "DATE"), step.date);
+  }
+
+  // Down in FREQ shows the default values; Esc leaves the field, Enter takes the chosen one.
+  const std::vector<std::string> frequencies = {"7", "14", "21", "50", "144", "430", "3.5"};
+  session->Keys("M-f");
+  session->Keys("Down");
+  ASSERT_TRUE(test::WaitUntil([&] { return ShowsColumn(session->Screen(), frequencies); })) << session->Screen();
+  test::PressEscape(*session);
+  ASSERT_TRUE(test::WaitUntil([&] { return !ShowsColumn(session->Screen(), frequencies); })) << session->Screen();
+  EXPECT_EQ(ShownField(*session, "FREQ"), "7");
+  session->Keys("Down");
+  ASSERT_TRUE(test::WaitUntil([&] { return ShowsColumn(session->Screen(), frequencies); })) << session->Screen();
+  session->Keys("Down");
+  session->Keys("Enter");
+  EXPECT_TRUE(WaitForField(*session, "FREQ", "14")) << session->Screen();
+  EXPECT_FALSE(ShowsColumn(session->Screen(), frequencies)) << session->Screen();
+}
+
+// Ctrl+E sets the slot's layout for the next time its dialog opens, and the exit keeps it.
+TEST(EndToEnd, CtrlEGivesTheSlotsNextDialogTheChosenLayout) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("C-1");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
+  EXPECT_NE(session->Screen().find("[Stock]"), std::string::npos) << session->Screen();
+  session->Keys("C-e");
+  ASSERT_TRUE(session->WaitFor("入力ダイアログ設定")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("(*) 小型")) << session->Screen();
+  session->Keys("Down Down Down");
+  ASSERT_TRUE(session->WaitFor("(*) PsPC")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("入力ダイアログ設定")) << session->Screen();
+  // The open dialog keeps its layout; the next one has the portrait layout's Next and Back.
+  EXPECT_NE(session->Screen().find("[Stock]"), std::string::npos) << session->Screen();
+  session->Keys("M-x");
+  ASSERT_TRUE(session->WaitForGone(TitleBar("L1: "))) << session->Screen();
+  session->Keys("C-1");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("[Nex][Bac]")) << session->Screen();
+  session->Keys("M-x");
+  ASSERT_TRUE(session->WaitForGone(TitleBar("L1: "))) << session->Screen();
+  session->Keys("M-x");
+  int status = -1;
+  ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+  EXPECT_NE(home.Registry().find("\"LogFlag1\"=dword:f0000000"), std::string::npos) << home.Registry();
 }
 
 // Dialog `slot` is on top: its title and the call typed into it.
