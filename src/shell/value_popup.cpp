@@ -18,6 +18,8 @@ namespace {
 // Where a list's popup goes, in the handheld's pixel figures: the base width grows by half; a
 // popup under the fields ends near its field's place in the small layout (the anchor, in dialog
 // units, which were 1.5 pixels there); the remarks' wide popup is centred on the main window.
+// A dialog unit is 2 pixels across here, so the figures across are scaled by 4/3: the popup
+// keeps its place beside its field and is wide enough for a value of the field's length.
 struct PopupKind {
   int list;
   int baseWidth;
@@ -54,13 +56,14 @@ std::vector<std::u16string> PopupItems(int list) {
 
 // The list box's place on the screen and its size.
 Rect PopupListRect(const PopupKind& kind, int itemCount, const Rect& dialog, const Settings& s) {
-  int width = kind.baseWidth + kind.baseWidth / 2;
+  auto across = [](int handheldPixels) { return handheldPixels * 4 / 3; };
+  int width = across(kind.baseWidth + kind.baseWidth / 2);
   int height = itemCount * kItemHeight;
   if (dialog.Height() < height) {
     height = dialog.Height() - kItemHeight;
-    width += kScrollBarWidth;
+    width += across(kScrollBarWidth);
   }
-  if (dialog.Width() < width) width = dialog.Width() - 8;
+  if (dialog.Width() < width) width = dialog.Width() - across(8);
   int x = 0;
   int y = 0;
   if (kind.anchor == 0) {
@@ -70,7 +73,7 @@ Rect PopupListRect(const PopupKind& kind, int itemCount, const Rect& dialog, con
     y = s.CommandBarHeight + 9;
     if (s.ClientHeight < y + height + dialog.top + 6) y = s.ClientHeight - dialog.top - height - 16;
     y += dialog.top;
-    x = kind.anchor + kind.anchor / 2 + std::max(dialog.left, 10) - width - 10;
+    x = DialogUnitsToPixelsX(kind.anchor) + std::max(dialog.left, across(10)) - width - across(10);
   }
   return {x, y, x + width, y + height};
 }

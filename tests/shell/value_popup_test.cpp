@@ -167,17 +167,18 @@ TEST_F(ValuePopupTest, PlacedByTheDialogAndTheMainWindow) {
     Rect popup;        // the popup window; its list is 6 pixels narrower and lower
   };
   const Case cases[] = {
-      // 20 * 1.5 wide, 3 rows; right edge from the anchor 105, under the command bar.
-      {"reports", IDC_ENTRY_HIS, 3, {16, 28}, 546, 323, {133, 51, 169, 99}},
-      // The left edge counts as at least 10.
-      {"modes at the screen's edge", IDC_ENTRY_MODE, 2, {0, 0}, 546, 323, {232, 23, 268, 57}},
-      // More rows than the dialog is high: its height less a row, 20 wider for the scroll bar,
-      // and raised to end above the main window's bottom.
-      {"many frequencies", IDC_ENTRY_FREQ, 12, {16, 28}, 546, 150, {158, 15, 229, 140}},
-      // Remarks: 190 * 1.5 wide, centred on the main window's client area.
-      {"remarks", IDC_ENTRY_REMARKS1, 3, {16, 28}, 546, 323, {176, 140, 467, 188}},
-      // Wider than the dialog: the dialog's width less 8.
-      {"remarks over a narrow dialog", IDC_ENTRY_REMARKS2, 2, {16, 28}, 240, 323, {202, 147, 440, 181}},
+      // The handheld's figures across are scaled by 4/3 (its 1.5 pixels a dialog unit, our 2):
+      // 20 * 1.5 * 4/3 wide, 3 rows; right edge from the anchor 105, under the command bar.
+      {"reports", IDC_ENTRY_HIS, 3, {16, 28}, 546, 323, {173, 51, 219, 99}},
+      // The left edge counts as at least 10 (13 here).
+      {"modes at the screen's edge", IDC_ENTRY_MODE, 2, {0, 0}, 546, 323, {310, 23, 356, 57}},
+      // More rows than the dialog is high: its height less a row, 20 (26) wider for the scroll
+      // bar, and raised to end above the main window's bottom.
+      {"many frequencies", IDC_ENTRY_FREQ, 12, {16, 28}, 546, 150, {207, 15, 299, 140}},
+      // Remarks: 190 * 1.5 * 4/3 wide, centred on the main window's client area.
+      {"remarks", IDC_ENTRY_REMARKS1, 3, {16, 28}, 546, 323, {128, 140, 514, 188}},
+      // Wider than the dialog: the dialog's width less 8 (10).
+      {"remarks over a narrow dialog", IDC_ENTRY_REMARKS2, 2, {16, 28}, 240, 323, {203, 147, 439, 181}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
