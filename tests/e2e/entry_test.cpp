@@ -1,6 +1,8 @@
 // The entry dialogs as an operator uses them: a QSO keyed in after the station's history is
-// shown and saved into the add log, a duplicate named, rows of the base log edited, deleted and
-// brought back with the index following, and a save that fails keeping what was typed.
+// shown and saved into the add log, a duplicate named, the keys of the fields (Alt letters, the
+// date and time keys, the value popup, a key binding changed in the settings file), the keys
+// between dialogs and the slot settings, rows of the base log edited, deleted and brought back
+// with the index following, and a save that fails keeping what was typed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
