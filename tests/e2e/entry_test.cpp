@@ -577,8 +577,6 @@ TEST(EndToEnd, CtrlWStocksADialogAndNextAndBackCycleAmongTheThreeNewEntryDialogs
 
 // Each click of a quick pair presses the button once.
 TEST(EndToEnd, TwoQuickClicksOnNextGoTwoDialogsOn) {
-  GTEST_SKIP() << "the second click of a pair arrives as a whole double click (down, up, double click, up) "
-                  "after the first click's own down and up, so the button is pressed three times";
   DemoHome home;
   SetPortraitLayouts(home);
   auto session = StartZelbce(home.path());
@@ -595,8 +593,6 @@ TEST(EndToEnd, TwoQuickClicksOnNextGoTwoDialogsOn) {
 
 // While one field has the focus, the fields below it stay readable.
 TEST(EndToEnd, AFocusBarLeavesTheFieldBelowItReadable) {
-  GTEST_SKIP() << "in the small layout the bars under NAME (31 dialog units down) and REMARKS1 (44) are drawn "
-                  "on the rows of Remarks1 (34) and remarKs2 (47): they hide that caption and its text";
   DemoHome home;
   auto session = StartZelbce(home.path());
   ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();

@@ -109,7 +109,12 @@ void InjectMouseEvent(const TermEvent& event) {
       const bool twice = event.col == g_lastPress.col && event.row == g_lastPress.row &&
                          now - g_lastPress.when < kDoubleClick;
       g_lastPress = {event.col, event.row, twice ? std::chrono::steady_clock::time_point{} : now};
-      InjectClick(x, y, twice);
+      // The first press of a pair has gone in as a click of its own.
+      if (twice) {
+        InjectSecondClick(x, y);
+      } else {
+        InjectClick(x, y, false);
+      }
       return;
     }
     default:

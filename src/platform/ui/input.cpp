@@ -179,6 +179,16 @@ void InjectClick(int x, int y, bool twice) {
   events.push_back(event);
 }
 
+void InjectSecondClick(int x, int y) {
+  auto& events = TheInput().events;
+  InputEvent event;
+  event.point = {x, y};
+  event.kind = InputKind::kDoubleClick;
+  events.push_back(event);
+  event.kind = InputKind::kButtonUp;
+  events.push_back(event);
+}
+
 void InjectWheel(int x, int y, int notches) {
   InputEvent event;
   event.kind = InputKind::kWheel;

@@ -60,6 +60,9 @@ void PaintStatic(HWND window, Canvas& canvas, const CellRect& area) {
   const uint32_t kind = GetWindowStyle(window) & 0xF;
   const uint32_t attributes = DisabledAttribute(window);
   if (kind == SS_BLACKRECT) {
+    // A rule thinner than half a row (an entry field's focus bar) would cover the whole row
+    // it falls in, labels and fields of the line below included: the cursor shows the focus.
+    if (GetClientRect(window).Height() < kPixelsPerRow / 2) return;
     for (int r = 0; r < area.rows; ++r) canvas.Fill(area.row + r, area.column, area.columns, u' ', CELL_REVERSE);
     return;
   }

@@ -235,6 +235,9 @@ void InjectKey(uint32_t virtualKey, uint32_t modifiers);
 void InjectText(const std::u16string& text);
 // Queues a mouse click at screen pixel coordinates (double when `twice`).
 void InjectClick(int x, int y, bool twice);
+// The second press of a double click whose first press was already queued as a click: the
+// double click and its release, so that the pair presses a button twice, not three times.
+void InjectSecondClick(int x, int y);
 void InjectWheel(int x, int y, int notches);
 // The screen (the main window's work area) in pixels.
 void SetScreenSize(int width, int height);
