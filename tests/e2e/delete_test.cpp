@@ -10,17 +10,8 @@ namespace zelb {
 namespace {
 
 using test::DemoHome;
+using test::OpenAddLog;
 using test::StartZelbce;
-
-void OpenAddLog(test::TmuxSession& session, const std::string& path) {
-  session.Keys("M-f");
-  ASSERT_TRUE(session.WaitFor("開く(O)")) << session.Screen();
-  session.Keys("o");
-  ASSERT_TRUE(session.WaitFor("ファイル名:")) << session.Screen();
-  session.Text(path);
-  session.Keys("Enter");
-  ASSERT_TRUE(session.WaitForGone("ファイル名:")) << session.Screen();
-}
 
 TEST(EndToEnd, DeleteInTheAddLogMovesTheLaterRowsUp) {
   DemoHome home;

@@ -233,4 +233,15 @@ inline std::vector<std::string> CallsOf(const std::string& log) {
   return calls;
 }
 
+// Opens `path` as the add log through the File menu and its file dialog.
+inline void OpenAddLog(TmuxSession& session, const std::string& path) {
+  session.Keys("M-f");
+  ASSERT_TRUE(session.WaitFor("開く(O)")) << session.Screen();
+  session.Keys("o");
+  ASSERT_TRUE(session.WaitFor("ファイル名:")) << session.Screen();
+  session.Text(path);
+  session.Keys("Enter");
+  ASSERT_TRUE(session.WaitForGone("ファイル名:")) << session.Screen();
+}
+
 }  // namespace zelb::test

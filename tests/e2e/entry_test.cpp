@@ -22,6 +22,7 @@ namespace zelb {
 namespace {
 
 using test::DemoHome;
+using test::OpenAddLog;
 using test::StartZelbce;
 
 // Where the fields lie in a 202-byte record.
@@ -215,16 +216,6 @@ bool FoundBySearch(test::TmuxSession& session, const std::string& call) {
     session.WaitForGone("ZELB1100-I");
   }
   return found;
-}
-
-void OpenAddLog(test::TmuxSession& session, const std::string& path) {
-  session.Keys("M-f");
-  ASSERT_TRUE(session.WaitFor("開く(O)")) << session.Screen();
-  session.Keys("o");
-  ASSERT_TRUE(session.WaitFor("ファイル名:")) << session.Screen();
-  session.Text(path);
-  session.Keys("Enter");
-  ASSERT_TRUE(session.WaitForGone("ファイル名:")) << session.Screen();
 }
 
 TEST(EndToEnd, AStationWorkedBeforeIsShownAndEnterInRemarks2SavesTheQsoIntoTheAddLog) {

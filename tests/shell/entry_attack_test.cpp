@@ -54,12 +54,6 @@ void ReplaceByCopy(const std::string& path, const std::string& bytes) {
 
 class EntryAttackTest : public EntryTest {
  protected:
-  HWND OpenRow(uint32_t listId, int item) {
-    SelectItem(listId, item);
-    OpenSelectedRecord(MainWindow(), FindLogList(listId));
-    Run();
-    return GetActiveWindow();
-  }
 
   // Save pressed with the focus in the last field, Yes at the question.
   void SaveNew(HWND dialog) {

@@ -12,6 +12,7 @@
 #include "resources/entry_controls.h"
 #include "shell/entry_dialog.h"
 #include "shell/entry_dialogs.h"
+#include "shell/list_actions.h"
 #include "shell/shell_probe.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
@@ -51,6 +52,14 @@ class EntryTest : public ShellTest {
     key[0] = static_cast<char>(slot);
     const EntryDialogInfo* entry = FindEntryDialogByKey(ENTRY_NEW, key);
     return entry != nullptr ? entry->window : nullptr;
+  }
+
+  // Opens item `item` of a list in its row dialog and returns the dialog.
+  HWND OpenRow(uint32_t listId, int item) {
+    SelectItem(listId, item);
+    OpenSelectedRecord(MainWindow(), FindLogList(listId));
+    Run();
+    return GetActiveWindow();
   }
 
   static std::string Field(HWND dialog, int number) { return Utf8(EntryFieldText(dialog, number)); }

@@ -19,13 +19,6 @@ const std::vector<std::string> kLog = {
 
 class RowDialogTest : public EntryTest {
  protected:
-  // Opens row `row` of the base list (ascending) in its dialog.
-  HWND OpenRow(uint32_t listId, int item) {
-    SelectItem(listId, item);
-    OpenSelectedRecord(MainWindow(), FindLogList(listId));
-    Run();
-    return GetActiveWindow();
-  }
   std::string Row(int row) { return ReadBytes(logPath_).substr(static_cast<size_t>(row) * 202, 202); }
 };
 

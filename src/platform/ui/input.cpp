@@ -162,23 +162,6 @@ void InjectText(const std::u16string& text) {
   }
 }
 
-void InjectClick(int x, int y, bool twice) {
-  auto& events = TheInput().events;
-  InputEvent event;
-  event.point = {x, y};
-  event.kind = InputKind::kButtonDown;
-  events.push_back(event);
-  event.kind = InputKind::kButtonUp;
-  if (twice) {
-    // Down, up, double click, up: the second press arrives as the double click.
-    events.push_back(event);
-    event.kind = InputKind::kDoubleClick;
-    events.push_back(event);
-    event.kind = InputKind::kButtonUp;
-  }
-  events.push_back(event);
-}
-
 void InjectSecondClick(int x, int y) {
   auto& events = TheInput().events;
   InputEvent event;
@@ -187,6 +170,18 @@ void InjectSecondClick(int x, int y) {
   events.push_back(event);
   event.kind = InputKind::kButtonUp;
   events.push_back(event);
+}
+
+void InjectClick(int x, int y, bool twice) {
+  auto& events = TheInput().events;
+  InputEvent event;
+  event.point = {x, y};
+  event.kind = InputKind::kButtonDown;
+  events.push_back(event);
+  event.kind = InputKind::kButtonUp;
+  events.push_back(event);
+  // The second press arrives as the double click.
+  if (twice) InjectSecondClick(x, y);
 }
 
 void InjectWheel(int x, int y, int notches) {
