@@ -54,7 +54,6 @@ void ReplaceByCopy(const std::string& path, const std::string& bytes) {
 
 class EntryAttackTest : public EntryTest {
  protected:
-
   // Save pressed with the focus in the last field, Yes at the question.
   void SaveNew(HWND dialog) {
     SetFocus(GetDlgItem(dialog, IDC_ENTRY_REMARKS2));
