@@ -1,0 +1,92 @@
+// zelbjaall LIST OUTPUT.ZBJ: builds a JAALL call-sign directory from a text list, one station a
+// line (call, name, code; UTF-8 or Shift-JIS). The output is written whole or not at all.
+#include <cstdio>
+#include <string>
+
+#include "diag/messages.h"
+#include "platform/files.h"
+#include "platform/unicode.h"
+#include "refdata/jaall_writer.h"
+
+namespace {
+
+std::string WhyInWords(uint32_t error) {
+  std::string words;
+  (void)zelb::EncodeUtf8(zelb::ErrorReason(error), &words);
+  return words;
+}
+
+// The file's bytes; false with the reason.
+bool ReadWhole(const std::u16string& path, std::string* bytes, std::string* reason) {
+  zelb::UniqueFile file(zelb::FileOpen(path, zelb::ACCESS_READ, zelb::SHARE_READ, zelb::FileDisposition::OpenExisting));
+  uint64_t size = 0;
+  if (!file || !zelb::FileSize(file.get(), &size)) {
+    *reason = WhyInWords(zelb::GetLastError());
+    return false;
+  }
+  bytes->clear();
+  char buffer[65536];
+  for (;;) {
+    uint32_t done = 0;
+    if (!zelb::FileRead(file.get(), buffer, sizeof buffer, &done)) {
+      *reason = WhyInWords(zelb::GetLastError());
+      return false;
+    }
+    if (done == 0) return true;
+    bytes->append(buffer, done);
+  }
+}
+
+// Writes beside the target and moves over it, so that a full disk leaves the old file as it was.
+bool WriteWhole(const std::u16string& path, const std::string& bytes, std::string* reason) {
+  const std::u16string temporary = zelb::HiddenSiblingPath(path, u".new");
+  zelb::UniqueFile file(zelb::FileOpen(temporary, zelb::ACCESS_WRITE, zelb::SHARE_NONE, zelb::FileDisposition::CreateAlways));
+  uint32_t done = 0;
+  const bool written = file && zelb::FileWrite(file.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), &done) &&
+                       done == bytes.size() && zelb::FileSyncData(file.get()) && zelb::FileReplacePath(file.get(), path);
+  if (!written) {
+    *reason = WhyInWords(zelb::GetLastError());
+    file.reset();
+    zelb::DeletePath(temporary);
+  }
+  return written;
+}
+
+// The file key: any value scrambles; one taken from the list keeps builds repeatable.
+uint32_t KeyOfList(const std::string& bytes) {
+  uint32_t hash = 2166136261u;
+  for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr,
+                 "usage: zelbjaall LIST OUTPUT.ZBJ\n"
+                 "  LIST: one station a line, \"call, name, code\" (commas or tabs), UTF-8 or Shift-JIS;\n"
+                 "  blank lines and lines starting with # are skipped.\n");
+    return 2;
+  }
+  const std::u16string listPath = zelb::PathFromUtf8(argv[1]);
+  const std::u16string outputPath = zelb::PathFromUtf8(argv[2]);
+  std::string bytes;
+  std::string reason;
+  if (!ReadWhole(listPath, &bytes, &reason)) {
+    std::fprintf(stderr, "zelbjaall: cannot read %s: %s\n", argv[1], reason.c_str());
+    return 1;
+  }
+  const zelb::JaallList list = zelb::ParseJaallList(bytes);
+  if (list.badLine != 0) {
+    std::fprintf(stderr, "zelbjaall: %s line %u: %s; nothing written\n", argv[1], list.badLine, list.reason.c_str());
+    return 1;
+  }
+  const std::string directory = zelb::BuildJaallDirectory(list.stations, KeyOfList(bytes));
+  if (!WriteWhole(outputPath, directory, &reason)) {
+    std::fprintf(stderr, "zelbjaall: cannot write %s: %s\n", argv[2], reason.c_str());
+    return 1;
+  }
+  std::printf("zelbjaall: %s: %zu stations, %zu bytes\n", argv[2], list.stations.size(), directory.size());
+  return 0;
+}
