@@ -12,6 +12,7 @@
 
 #include "entry/entry_record.h"
 #include "platform/ui/window.h"
+#include "refdata/jaall_directory.h"
 
 namespace zelb {
 
@@ -34,12 +35,6 @@ enum : uint16_t {
   ECMD_CLEAR_ALL = 1263,
 };
 
-// What the JAALL directory knows of a call (wide texts).
-struct JaallResult {
-  std::u16string code;
-  std::u16string name;
-  std::u16string qth;
-};
 
 // Creates the entry dialog window of a layout template, owned by the main window; null after
 // nothing is created (the caller reports).

@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "refdata/jaall_directory.h"
 #include "resources/resources.h"
 #include "shell/binding_key_names.h"
 #include "shell/entry_dialogs.h"
@@ -61,6 +62,8 @@ int StartProgram() {
   }
   InstallProgressWindow(MainWindow());
   if ((s.WinFlag & WF_USE_INDEX) && s.BaseLog != nullptr) OpenIndex(s.BaseLog, INDEX_OPEN);
+  // Without the directory the program goes on; its message said why.
+  if (!s.JaAll.empty()) s.JaAllDirectory = OpenJaallDirectory(s.JaAll);
   if (CreateBaseLogLists() != 0) {
     WriteStartupNote("zelbce: the lists of the base log could not be created.");
     return kExitNoLists;
@@ -85,6 +88,8 @@ void EndProgram() {
   s.AddLog = nullptr;
   CloseLogFile(s.BaseLog);
   s.BaseLog = nullptr;
+  CloseJaallDirectory(s.JaAllDirectory);
+  s.JaAllDirectory = nullptr;
   FreeKeyBindings();
   ReleaseInstanceLock();
 }

@@ -1,12 +1,18 @@
 #include "shell/reference_lookups.h"
 
 #include "platform/message_box.h"
+#include "shell/settings.h"
 
 namespace zelb {
 
 std::u16string LookupPlaceName(const std::u16string&) { return {}; }
 
-bool LookupJaall(const char*, JaallResult*) { return false; }
+bool LookupJaall(const char* call, JaallResult* result) {
+  // A name that could not be opened leaves no directory: such a lookup finds nothing.
+  if (LookupJaall(GetSettings().JaAllDirectory, call, result) != 0) return false;
+  result->qth = LookupPlaceName(result->code);
+  return true;
+}
 
 void OpenQthSelection(HWND dialog, const std::u16string&) {
   ShowMessageBox(dialog, u"「選択:ＱＴＨ」はまだ使えません (not yet)", u"ZelbCE", MB_OK);
