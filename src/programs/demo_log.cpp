@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <set>
 #include <string_view>
 
+#include "platform/unicode.h"
 #include "storage/qso_record.h"
 #include "text/convert.h"
 
@@ -117,6 +119,35 @@ std::string MakeDemoLog(const DemoLogOptions& options) {
     log += line;
   }
   return log;
+}
+
+std::string MakeDemoJaallList(const DemoLogOptions& options) {
+  struct DirectoryOnly {
+    const char* call;
+    const char16_t* name;
+    const char* code;
+  };
+  static const DirectoryOnly kDirectoryOnly[] = {
+      {kDemoDirectoryOnlyCall, u"松本", "100101"}, {"8J3ZEL", u"ﾏﾂﾓﾄ", "2501"}, {"8N1JAL", u"Kenji", "1002"},
+      {"8J9ABC", u"石川", "13007"},               {"8N7XYZ", u"小川", "0601"},  {"8J6QRP", u"ｵｶﾞﾜ", "4601"},
+  };
+  auto utf8 = [](std::u16string_view text) {
+    std::string out;
+    (void)EncodeUtf8(text, &out);
+    return out;
+  };
+  std::mt19937 random(options.seed);
+  std::string list = "# call, name, code: the demo's JAALL list (zelbjaall builds JAALL.ZBJ from it)\n";
+  std::set<std::string> listed;
+  for (const Station& station : MakeStations(options, random)) {
+    const char first = station.call[0];
+    if ((first != 'J' && first != '7') || !listed.insert(station.call).second) continue;
+    list += station.call + ", " + utf8(station.name) + ", " + station.place->code + "\n";
+  }
+  for (const DirectoryOnly& station : kDirectoryOnly) {
+    list += std::string(station.call) + ", " + utf8(station.name) + ", " + station.code + "\n";
+  }
+  return list;
 }
 
 std::vector<std::string> DemoCallSigns(const DemoLogOptions& options) {

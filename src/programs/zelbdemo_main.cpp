@@ -1,5 +1,6 @@
-// zelbdemo FOLDER: makes a demo folder with a base log, a default-values file and a settings
-// file pointing at both, so that ZELBCE_HOME=FOLDER zelbce starts on a working logbook.
+// zelbdemo FOLDER: makes a demo folder with a base log, a default-values file, a JAALL directory
+// and a settings file pointing at them, so that ZELBCE_HOME=FOLDER zelbce starts on a working
+// logbook.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "programs/demo_log.h"
+#include "refdata/jaall_writer.h"
 #include "shell/settings.h"
 
 namespace {
@@ -30,6 +32,21 @@ const DemoDefaults kDemoDefaults[] = {
     // Offered in both remarks popups, never filled in by themselves.
     {zelb::DEFAULT_REMK, {u"移動運用", u"QRP 5W", u"ﾃｽﾄ", u"QSL via bureau"}},
 };
+
+// Writes a file of the demo folder; false after saying why.
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) {
+    std::fprintf(stderr, "zelbdemo: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0 || !written) {
+    std::fprintf(stderr, "zelbdemo: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
 
 // The demo's default-values file, written as the program writes it.
 bool WriteDemoDefaults(const std::u16string& path) {
@@ -55,16 +72,18 @@ int main(int argc, char** argv) {
   }
   const std::string logPath = folder + "/BACKUP.TXT";
   const std::string bytes = zelb::demo::MakeDemoLog({.records = 3000, .seed = 7});
-  if (FILE* out = std::fopen(logPath.c_str(), "wb")) {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    if (std::fclose(out) != 0 || !written) {
-      std::fprintf(stderr, "zelbdemo: cannot write %s\n", logPath.c_str());
-      return 1;
-    }
-  } else {
-    std::fprintf(stderr, "zelbdemo: cannot create %s: %s\n", logPath.c_str(), std::strerror(errno));
+  if (!WriteWhole(logPath, bytes)) return 1;
+
+  // The demo's JAALL directory, built from its list as zelbjaall builds it.
+  const std::string listPath = folder + "/JAALL.txt";
+  const std::string jaallPath = folder + "/JAALL.ZBJ";
+  const std::string listText = zelb::demo::MakeDemoJaallList({.records = 3000, .seed = 7});
+  const zelb::JaallList list = zelb::ParseJaallList(listText);
+  if (list.badLine != 0) {
+    std::fprintf(stderr, "zelbdemo: JAALL list line %u: %s\n", list.badLine, list.reason.c_str());
     return 1;
   }
+  if (!WriteWhole(listPath, listText) || !WriteWhole(jaallPath, zelb::BuildJaallDirectory(list.stations, 7))) return 1;
 
   const std::u16string defaultsPath = zelb::PathFromUtf8(folder + "/ZelbCE.ZBE");
   if (!WriteDemoDefaults(defaultsPath)) {
@@ -81,10 +100,13 @@ int main(int argc, char** argv) {
     return zelb::RegSetString(key, name, value.c_str(), static_cast<uint32_t>(value.size() * 2)) == zelb::ERROR_SUCCESS;
   };
   if (zelb::RegCreateKey(zelb::kSettingsKey, &key) != zelb::ERROR_SUCCESS || !setName(u"BakFile", wideLog) ||
-      !setName(u"DefFile", defaultsPath) || zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
+      !setName(u"DefFile", defaultsPath) || !setName(u"JaAll", zelb::PathFromUtf8(jaallPath)) ||
+      zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
     std::fprintf(stderr, "zelbdemo: cannot write %s/registry.reg\n", folder.c_str());
     return 1;
   }
-  std::printf("zelbdemo: made %s (3000 QSOs), its default values and its settings\n", logPath.c_str());
+  std::printf("zelbdemo: made %s (3000 QSOs), its default values, a JAALL directory of %zu stations "
+              "(%s first worked there) and its settings\n",
+              logPath.c_str(), list.stations.size(), zelb::demo::kDemoDirectoryOnlyCall);
   return 0;
 }

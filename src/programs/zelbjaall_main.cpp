@@ -40,10 +40,12 @@ bool ReadWhole(const std::u16string& path, std::string* bytes, std::string* reas
 // Writes beside the target and moves over it, so that a full disk leaves the old file as it was.
 bool WriteWhole(const std::u16string& path, const std::string& bytes, std::string* reason) {
   const std::u16string temporary = zelb::HiddenSiblingPath(path, u".new");
-  zelb::UniqueFile file(zelb::FileOpen(temporary, zelb::ACCESS_WRITE, zelb::SHARE_NONE, zelb::FileDisposition::CreateAlways));
+  zelb::UniqueFile file(
+      zelb::FileOpen(temporary, zelb::ACCESS_WRITE, zelb::SHARE_NONE, zelb::FileDisposition::CreateAlways));
   uint32_t done = 0;
   const bool written = file && zelb::FileWrite(file.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), &done) &&
-                       done == bytes.size() && zelb::FileSyncData(file.get()) && zelb::FileReplacePath(file.get(), path);
+                       done == bytes.size() && zelb::FileSyncData(file.get()) &&
+                       zelb::FileReplacePath(file.get(), path);
   if (!written) {
     *reason = WhyInWords(zelb::GetLastError());
     file.reset();

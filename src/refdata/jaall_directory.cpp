@@ -62,7 +62,8 @@ int LoadBucket(JaallDirectory* directory, uint32_t b) {
   }
   const JaallBucketPlace place = UnscrambleIndexEntry(b, directory->header.fileKey, entry);
   if (place.size != 0) {
-    if (const std::u16string reason = CheckJaallBucket(directory->header, directory->fileSize, place); !reason.empty()) {
+    if (const std::u16string reason = CheckJaallBucket(directory->header, directory->fileSize, place);
+        !reason.empty()) {
       ReportJaall(MSG_JAALL_DAMAGED, directory->path, reason);
       return -1;
     }
@@ -110,9 +111,12 @@ JaallDirectory* OpenJaallDirectory(const std::u16string& path) {
   const uint64_t readable = std::min<uint64_t>(directory->fileSize, kJaallHeaderSize);
   switch (ReadJaallHeader(std::span<const uint8_t>(header.data(), readable), directory->fileSize, &directory->header,
                           &reason)) {
-    case JaallCheck::Usable: break;
-    case JaallCheck::Damaged: return refuse(MSG_JAALL_DAMAGED, reason);
-    case JaallCheck::Unsupported: return refuse(MSG_JAALL_UNSUPPORTED, reason);
+    case JaallCheck::Usable:
+      break;
+    case JaallCheck::Damaged:
+      return refuse(MSG_JAALL_DAMAGED, reason);
+    case JaallCheck::Unsupported:
+      return refuse(MSG_JAALL_UNSUPPORTED, reason);
   }
   if (!ResizeBuffer(&directory->bucket, directory->header.largestBucket)) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, directory->header.largestBucket);

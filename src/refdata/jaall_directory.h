@@ -30,10 +30,10 @@ struct JaallDirectory {
   std::u16string path;
   uint64_t fileSize = 0;
   JaallHeader header;
-  std::vector<uint8_t> bucket;     // the cached bucket's bytes, sized once to the largest
+  std::vector<uint8_t> bucket;  // the cached bucket's bytes, sized once to the largest
   int64_t cachedBucket = kNoBucket;
   JaallBucketPlace cachedPlace;
-  RecursiveLock lock;              // guards the bucket buffer
+  RecursiveLock lock;  // guards the bucket buffer
 };
 
 // The directory, or null after message 1, 2, 3001 or 3002. Opening retries for 21 tries,

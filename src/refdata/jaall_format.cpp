@@ -153,7 +153,8 @@ int FindJaallRecord(std::span<const uint8_t> bucket, uint32_t fileKey, CallSignK
       if (sixthMatches) {
         uint8_t name[RoundUp4(kJaallMaxNameBytes)] = {};
         for (uint32_t i = 0; i < RoundUp4(nameBytes); i += 4) PutWord(Word(&bucket[at + 8 + i]) ^ fileKey, &name[i]);
-        record->name.assign(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), nameBytes));
+        record->name.assign(reinterpret_cast<const char*>(name),
+                            strnlen(reinterpret_cast<const char*>(name), nameBytes));
         record->code = {info & kJaallMaxCodeNumber, (info >> 17) & kJaallMaxCodeForm};
         return 0;
       }
@@ -164,8 +165,8 @@ int FindJaallRecord(std::span<const uint8_t> bucket, uint32_t fileKey, CallSignK
   return 1;  // a bucket without a last record ends here
 }
 
-void AppendJaallRecord(CallSignKey key, int sixth, std::string_view name, JaallCode code, uint32_t fileKey,
-                       bool last, std::string* bucket) {
+void AppendJaallRecord(CallSignKey key, int sixth, std::string_view name, JaallCode code, uint32_t fileKey, bool last,
+                       std::string* bucket) {
   name = name.substr(0, kJaallMaxNameBytes);
   const uint32_t nameBytes = static_cast<uint32_t>(name.size() + 1) / 2 * 2;
   uint32_t size = 8 + RoundUp4(nameBytes) + (sixth >= 0 ? 1 : 0);

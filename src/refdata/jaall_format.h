@@ -47,7 +47,7 @@ namespace zelb {
 inline constexpr uint32_t kJaallHeaderSize = 592;
 inline constexpr uint32_t kJaallVersion = 0x100;
 inline constexpr uint32_t kJaallIndexEntrySize = 8;
-inline constexpr uint32_t kJaallMaxNameBytes = 14;   // 3 bits of 2-byte units
+inline constexpr uint32_t kJaallMaxNameBytes = 14;  // 3 bits of 2-byte units
 inline constexpr uint32_t kJaallMaxCodeNumber = 0x1FFFF;
 inline constexpr uint32_t kJaallMaxCodeForm = 0x1FF;
 
@@ -101,11 +101,10 @@ struct JaallRecord {
 int JaallSixthOf(CallSignKey key, std::string_view call);
 // Walks one bucket for `key` (and `sixth`, see JaallSixthOf): 0 with the record, 1 when the
 // bucket ends without it. Never reads outside `bucket`.
-int FindJaallRecord(std::span<const uint8_t> bucket, uint32_t fileKey, CallSignKey key, int sixth,
-                    JaallRecord* record);
+int FindJaallRecord(std::span<const uint8_t> bucket, uint32_t fileKey, CallSignKey key, int sixth, JaallRecord* record);
 
 // Appends one record; `last` gives it distance 0.
-void AppendJaallRecord(CallSignKey key, int sixth, std::string_view name, JaallCode code, uint32_t fileKey,
-                       bool last, std::string* bucket);
+void AppendJaallRecord(CallSignKey key, int sixth, std::string_view name, JaallCode code, uint32_t fileKey, bool last,
+                       std::string* bucket);
 
 }  // namespace zelb

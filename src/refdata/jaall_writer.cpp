@@ -92,8 +92,8 @@ std::string BuildJaallDirectory(std::span<const JaallStation> stations, uint32_t
       const CallSignKey key = KeyOf(station.call);
       JaallCode code;
       (void)EncodeJaallCode(station.code, &code);
-      AppendJaallRecord(key, JaallSixthOf(key, station.call), station.name, code, fileKey,
-                        m + 1 == members[b].size(), &bucket);
+      AppendJaallRecord(key, JaallSixthOf(key, station.call), station.name, code, fileKey, m + 1 == members[b].size(),
+                        &bucket);
     }
     data += bucket;
     header.largestBucket = std::max(header.largestBucket, static_cast<uint32_t>(bucket.size()));
@@ -106,7 +106,8 @@ std::string BuildJaallDirectory(std::span<const JaallStation> stations, uint32_t
     data.append(4, '\0');
   }
   std::string file(kJaallHeaderSize, '\0');
-  WriteJaallHeader(header, std::span<uint8_t, kJaallHeaderSize>(reinterpret_cast<uint8_t*>(file.data()), kJaallHeaderSize));
+  WriteJaallHeader(header,
+                   std::span<uint8_t, kJaallHeaderSize>(reinterpret_cast<uint8_t*>(file.data()), kJaallHeaderSize));
   return file + index + data;
 }
 
@@ -130,11 +131,13 @@ JaallList ParseJaallList(std::string_view bytes) {
     ++number;
     if (line.empty() || line.front() == '#') continue;
     const std::vector<std::string_view> fields = Fields(line);
-    if (fields.size() != 3) return refuse(number, "expected 3 fields (call, name, code), found " + std::to_string(fields.size()));
+    if (fields.size() != 3)
+      return refuse(number, "expected 3 fields (call, name, code), found " + std::to_string(fields.size()));
     JaallStation station{std::string(fields[0]), {}, std::string(fields[2])};
     for (char& c : station.call) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     if (utf8) {
-      if (!Utf8ToShiftJis(fields[1], &station.name)) return refuse(number, "name has a character Shift-JIS cannot hold");
+      if (!Utf8ToShiftJis(fields[1], &station.name))
+        return refuse(number, "name has a character Shift-JIS cannot hold");
     } else {
       if (FindUndecodable932(fields[1].data(), fields[1].size()) != fields[1].size()) {
         return refuse(number, "name is neither UTF-8 nor Shift-JIS");
@@ -143,7 +146,8 @@ JaallList ParseJaallList(std::string_view bytes) {
     }
     if (std::string reason = CheckJaallStation(station); !reason.empty()) return refuse(number, std::move(reason));
     const auto [earlier, isNew] = lineOfCall.emplace(station.call, number);
-    if (!isNew) return refuse(number, "call sign " + station.call + " already on line " + std::to_string(earlier->second));
+    if (!isNew)
+      return refuse(number, "call sign " + station.call + " already on line " + std::to_string(earlier->second));
     list.stations.push_back(std::move(station));
   }
   return list;
