@@ -1,5 +1,6 @@
 #include "refdata/jaall_directory.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 

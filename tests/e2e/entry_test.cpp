@@ -739,5 +739,18 @@ TEST(EndToEnd, ASaveThatFailsKeepsTheTypedQsoAndTheFile) {
   }
 }
 
+TEST(EndToEnd, AFirstQsoFoundInTheDemosJaallDirectoryFillsNameAndCode) {
+  DemoHome home;
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  session->Keys("C-1");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
+  session->Text("8J1ZEL");  // never worked in the demo log; in its directory as 松本, 100101
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitFor("[JAALL]")) << session->Screen();
+  ASSERT_TRUE(WaitForField(*session, "NAME", "松本")) << session->Screen();
+  EXPECT_EQ(ShownFields(session->Screen())["CODE"], "100101");
+}
+
 }  // namespace
 }  // namespace zelb

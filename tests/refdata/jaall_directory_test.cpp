@@ -47,7 +47,8 @@ void SetWord(std::string* bytes, size_t at, uint32_t value) { std::memcpy(bytes-
 std::vector<JaallStation> ManyStations() {
   std::vector<JaallStation> stations = kStations;
   for (char area = '0'; area <= '9'; ++area) {
-    for (char last = 'A'; last <= 'F'; ++last) stations.push_back({std::string("JR") + area + "KA" + last, "Filler", "1001"});
+    for (char last = 'A'; last <= 'F'; ++last)
+      stations.push_back({std::string("JR") + area + "KA" + last, "Filler", "1001"});
   }
   return stations;
 }
@@ -88,7 +89,8 @@ TEST_F(JaallDirectoryTest, EveryStationWrittenReadsBack) {
     EXPECT_EQ(found.qth, u"");
   }
   JaallResult found;
-  for (const char* unknown : {"JA1ABD", "AB1CDF", "JA1", "7K1AAB"}) EXPECT_EQ(LookupJaall(directory, unknown, &found), 1);
+  for (const char* unknown : {"JA1ABD", "AB1CDF", "JA1", "7K1AAB"})
+    EXPECT_EQ(LookupJaall(directory, unknown, &found), 1);
   EXPECT_EQ(LookupJaall(directory, "JA1/P", &found), -1);
   EXPECT_TRUE(RecordedMessageBoxes().empty());
   CloseJaallDirectory(directory);
@@ -97,8 +99,12 @@ TEST_F(JaallDirectoryTest, EveryStationWrittenReadsBack) {
 TEST_F(JaallDirectoryTest, ALargeDirectoryReadsBackWithOneBucketBuffer) {
   std::vector<JaallStation> stations;
   for (int i = 0; i < 5000; ++i) {
-    const char call[] = {'J', static_cast<char>('A' + i % 26), static_cast<char>('0' + i / 26 % 10),
-                         static_cast<char>('A' + i / 260 % 26), static_cast<char>('A' + i / 6760 % 26), 0};
+    const char call[] = {'J',
+                         static_cast<char>('A' + i % 26),
+                         static_cast<char>('0' + i / 26 % 10),
+                         static_cast<char>('A' + i / 260 % 26),
+                         static_cast<char>('A' + i / 6760 % 26),
+                         0};
     stations.push_back({call, "N" + std::to_string(i), std::to_string(1000 + i % 9000)});
   }
   Write(BuildJaallDirectory(stations, kFileKey));
@@ -147,9 +153,12 @@ TEST_F(JaallDirectoryTest, ForeignAndDamagedHeadersAreRefused) {
   };
   constexpr uint32_t kCut = 0xFFFFFFFF;
   const Case cases[] = {
-      {"version 0x101", 32, 0x101, u"3002"},       {"no buckets", 40, 0, u"3001"},
-      {"index past the end", 40, 0x10000000, u"3001"}, {"no largest bucket", 48, 0, u"3001"},
-      {"largest past the end", 48, 0x7FFFFFFF, u"3001"}, {"empty file", 0, kCut, u"3001"},
+      {"version 0x101", 32, 0x101, u"3002"},
+      {"no buckets", 40, 0, u"3001"},
+      {"index past the end", 40, 0x10000000, u"3001"},
+      {"no largest bucket", 48, 0, u"3001"},
+      {"largest past the end", 48, 0x7FFFFFFF, u"3001"},
+      {"empty file", 0, kCut, u"3001"},
       {"half a header", 300, kCut, u"3001"},
   };
   for (const Case& c : cases) {
@@ -168,7 +177,7 @@ TEST_F(JaallDirectoryTest, ADamagedBucketIsToldAtItsLookUpAndTheOthersStillWork)
   const std::vector<JaallStation> stations = ManyStations();
   const std::string good = BuildJaallDirectory(stations, kFileKey);
   const JaallBucketPlace damaged[] = {
-      {0, Word(good, 48) + 4},  // larger than the bucket buffer
+      {0, Word(good, 48) + 4},                  // larger than the bucket buffer
       {static_cast<uint32_t>(good.size()), 4},  // past the end of the file
   };
   for (const JaallBucketPlace& place : damaged) {
