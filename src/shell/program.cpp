@@ -7,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "refdata/master_table.h"
 #include "resources/resources.h"
 #include "shell/binding_key_names.h"
 #include "shell/entry_dialogs.h"
@@ -60,6 +61,8 @@ int StartProgram() {
     return kExitNoMainWindow;
   }
   InstallProgressWindow(MainWindow());
+  // A master file that cannot be loaded has said why; the program goes on without it.
+  if (!s.MstFile.empty()) s.Master = LoadMasterFile(s.MstFile);
   if ((s.WinFlag & WF_USE_INDEX) && s.BaseLog != nullptr) OpenIndex(s.BaseLog, INDEX_OPEN);
   if (CreateBaseLogLists() != 0) {
     WriteStartupNote("zelbce: the lists of the base log could not be created.");
@@ -85,6 +88,8 @@ void EndProgram() {
   s.AddLog = nullptr;
   CloseLogFile(s.BaseLog);
   s.BaseLog = nullptr;
+  CloseMasterFile(s.Master);
+  s.Master = nullptr;
   FreeKeyBindings();
   ReleaseInstanceLock();
 }
