@@ -1,5 +1,5 @@
-// zelbdemo FOLDER: makes a demo folder with a base log, a default-values file and a settings
-// file pointing at both, so that ZELBCE_HOME=FOLDER zelbce starts on a working logbook.
+// zelbdemo FOLDER: makes a demo folder with a base log, a default-values file, the JCC/JCG
+// master file and a settings file pointing at them, so that ZELBCE_HOME=FOLDER zelbce starts on a working logbook.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +41,24 @@ bool WriteDemoDefaults(const std::u16string& path) {
   return zelb::SetDefaultsFileName(path) == 0 && zelb::SaveDefaultsFile() == 0;
 }
 
+// The JARL list that comes with the sources (data/master), copied byte for byte.
+bool CopyMasterFile(const std::string& target) {
+  FILE* in = std::fopen(ZELB_DEMO_MASTER, "rb");
+  if (in == nullptr) return false;
+  std::string bytes;
+  char buffer[8192];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, got);
+  const bool read = std::ferror(in) == 0;
+  std::fclose(in);
+  FILE* out = std::fopen(target.c_str(), "wb");
+  if (!read || out == nullptr) {
+    if (out != nullptr) std::fclose(out);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +90,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const std::string masterPath = folder + "/master.txt";
+  if (!CopyMasterFile(masterPath)) {
+    std::fprintf(stderr, "zelbdemo: cannot copy %s to %s\n", ZELB_DEMO_MASTER, masterPath.c_str());
+    return 1;
+  }
+
   // A first start writes every default; then the base log and the default values are filled in.
   zelb::SetRegistryFilePath(folder + "/registry.reg");
   if (zelb::LoadSettings() != 0) return 1;
@@ -81,10 +105,11 @@ int main(int argc, char** argv) {
     return zelb::RegSetString(key, name, value.c_str(), static_cast<uint32_t>(value.size() * 2)) == zelb::ERROR_SUCCESS;
   };
   if (zelb::RegCreateKey(zelb::kSettingsKey, &key) != zelb::ERROR_SUCCESS || !setName(u"BakFile", wideLog) ||
-      !setName(u"DefFile", defaultsPath) || zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
+      !setName(u"DefFile", defaultsPath) || !setName(u"MstFile", zelb::PathFromUtf8(masterPath)) ||
+      zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
     std::fprintf(stderr, "zelbdemo: cannot write %s/registry.reg\n", folder.c_str());
     return 1;
   }
-  std::printf("zelbdemo: made %s (3000 QSOs), its default values and its settings\n", logPath.c_str());
+  std::printf("zelbdemo: made %s (3000 QSOs), its default values, the master file and its settings\n", logPath.c_str());
   return 0;
 }
