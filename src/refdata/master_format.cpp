@@ -26,6 +26,20 @@ uint32_t GetU32(const char* at) {
 
 int32_t GetI32(const char* at) { return static_cast<int32_t>(GetU32(at)); }
 
+// Invariant (5): chains only move forward (checked while decoding), so each walk ends; here
+// every entry must be reached exactly once, from the bucket its own search key names.
+bool EveryEntryChainedOnce(const MasterIndex& index) {
+  std::vector<bool> reached(index.entries.size(), false);
+  for (uint32_t bucket = 0; bucket < kMasterBucketCount; ++bucket) {
+    for (int32_t entry = index.buckets[bucket]; entry >= 0; entry = index.entries[static_cast<size_t>(entry)].next) {
+      const size_t at = static_cast<size_t>(entry);
+      if (reached[at] || MasterBucketOf(index.entries[at].searchKey) != bucket) return false;
+      reached[at] = true;
+    }
+  }
+  return std::find(reached.begin(), reached.end(), false) == reached.end();
+}
+
 }  // namespace
 
 CodeKey CodeKeyOf(const char* text) {
@@ -173,7 +187,7 @@ bool DecodeMasterCache(std::span<const char> bytes, uint64_t fileTime, uint32_t 
     mark = GetU32(at);
     at += kWcMarkBytes;
   }
-  return true;
+  return EveryEntryChainedOnce(*index);
 }
 
 }  // namespace zelb

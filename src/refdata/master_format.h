@@ -33,7 +33,8 @@
 //   (2) the sizes are 36000 and count * 16 and the file is exactly as long as they say;
 //   (3) every bucket head is -1 or an entry index, every next index is -1 or a later entry,
 //       so that no walk along a chain can loop;
-//   (4) each entry's line index is its own position.
+//   (4) each entry's line index is its own position;
+//   (5) each entry is reached exactly once, from the bucket of its own search key.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -120,7 +121,7 @@ std::array<char, kMasterCacheHeaderBytes> EncodeMasterCacheHeader(const MasterCa
 std::vector<char> EncodeMasterCache(const MasterCacheHeader& header, const MasterIndex& index);
 
 // Decodes a whole cache file into `index` when it is the current cache of a master file of
-// `count` lines of `lineLength` bytes written at `fileTime` (invariants 1-4); false otherwise,
+// `count` lines of `lineLength` bytes written at `fileTime` (invariants 1-5); false otherwise,
 // with `index` partly filled. REQUIRES: the caller has sized index's tables for `count`.
 bool DecodeMasterCache(std::span<const char> bytes, uint64_t fileTime, uint32_t count, uint32_t lineLength,
                        MasterIndex* index);

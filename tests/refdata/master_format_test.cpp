@@ -144,6 +144,7 @@ TEST(MasterCache, RefusesForeignAndDamagedCaches) {
     return bytes;
   };
   const size_t entries = 36048;
+  ASSERT_EQ(good.index.buckets[3618], 1);  // あ, the second line's bucket
   const struct {
     const char* what;
     std::vector<char> bytes;
@@ -161,6 +162,9 @@ TEST(MasterCache, RefusesForeignAndDamagedCaches) {
       {"next pointing at itself", patched(entries + 8, 0)},
       {"next beyond the entries", patched(entries + 8, 7)},
       {"line index not its position", patched(entries + 16 + 12, 2)},
+      {"entry in no chain", patched(48 + 3618 * 4, 0xFFFFFFFF)},
+      {"entry in another bucket's chain", patched(entries + 16 + 4, 0x3882A035)},
+      {"entry in two chains", patched(48 + 3618 * 4, 2)},
       {"cut short", std::vector<char>(good.bytes.begin(), good.bytes.end() - 1)},
       {"too long", [&good] { auto b = good.bytes; b.push_back(0); return b; }()},
       {"header only", std::vector<char>(good.bytes.begin(), good.bytes.begin() + 48)},
