@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "programs/demo_log.h"
+#include "refdata/master_table.h"
 #include "shell/settings.h"
 
 namespace {
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelbdemo: cannot copy %s to %s\n", ZELB_DEMO_MASTER, masterPath.c_str());
     return 1;
   }
+  // Its cache built now, so that the demo's first start is as quick as any later one.
+  zelb::MasterTable* master = zelb::LoadMasterFile(zelb::PathFromUtf8(masterPath));
+  if (master == nullptr) return 1;
+  zelb::CloseMasterFile(master);
 
   // A first start writes every default; then the base log and the default values are filled in.
   zelb::SetRegistryFilePath(folder + "/registry.reg");
@@ -110,6 +115,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zelbdemo: cannot write %s/registry.reg\n", folder.c_str());
     return 1;
   }
-  std::printf("zelbdemo: made %s (3000 QSOs), its default values, the master file and its settings\n", logPath.c_str());
+  std::printf("zelbdemo: made %s (3000 QSOs), its default values, the master file with its cache and its settings\n", logPath.c_str());
   return 0;
 }
