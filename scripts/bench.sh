@@ -17,7 +17,8 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh bench
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target zelb_index_bench zelb_index_memory zelb_first_screen zelb_entry_bench
+cmake --build "$build" --target zelb_index_bench zelb_index_memory zelb_first_screen zelb_entry_bench \
+  zelb_master_bench
 
 # One folder for all programs, so that the later ones reuse the logs and their indexes.
 if [ -z "${ZELB_BENCH_DIR:-}" ]; then
@@ -34,6 +35,7 @@ fi
 "$build/bench/zelb_index_bench" "$@"
 "$build/bench/zelb_index_memory"
 "$build/bench/zelb_first_screen"
+"$build/bench/zelb_master_bench"
 # Flags name index benchmarks: the entry steps come with a whole run only.
 if [ $# -eq 0 ]; then
   "$build/bench/zelb_entry_bench"

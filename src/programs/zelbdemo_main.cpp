@@ -1,6 +1,6 @@
-// zelbdemo FOLDER: makes a demo folder with a base log, a default-values file, a JAALL directory
-// and a settings file pointing at them, so that ZELBCE_HOME=FOLDER zelbce starts on a working
-// logbook.
+// zelbdemo FOLDER: makes a demo folder with a base log, a default-values file, the JCC/JCG
+// master file, a JAALL directory and a settings file pointing at them, so that
+// ZELBCE_HOME=FOLDER zelbce starts on a working logbook.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "programs/demo_log.h"
 #include "refdata/jaall_writer.h"
+#include "refdata/master_table.h"
 #include "shell/settings.h"
 
 namespace {
@@ -58,6 +59,24 @@ bool WriteDemoDefaults(const std::u16string& path) {
   return zelb::SetDefaultsFileName(path) == 0 && zelb::SaveDefaultsFile() == 0;
 }
 
+// The JARL list that comes with the sources (data/master), copied byte for byte.
+bool CopyMasterFile(const std::string& target) {
+  FILE* in = std::fopen(ZELB_DEMO_MASTER, "rb");
+  if (in == nullptr) return false;
+  std::string bytes;
+  char buffer[8192];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, got);
+  const bool read = std::ferror(in) == 0;
+  std::fclose(in);
+  FILE* out = std::fopen(target.c_str(), "wb");
+  if (!read || out == nullptr) {
+    if (out != nullptr) std::fclose(out);
+    return false;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +110,16 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  const std::string masterPath = folder + "/master.txt";
+  if (!CopyMasterFile(masterPath)) {
+    std::fprintf(stderr, "zelbdemo: cannot copy %s to %s\n", ZELB_DEMO_MASTER, masterPath.c_str());
+    return 1;
+  }
+  // Its cache built now, so that the demo's first start is as quick as any later one.
+  zelb::MasterTable* master = zelb::LoadMasterFile(zelb::PathFromUtf8(masterPath));
+  if (master == nullptr) return 1;
+  zelb::CloseMasterFile(master);
+
   // A first start writes every default; then the base log and the default values are filled in.
   zelb::SetRegistryFilePath(folder + "/registry.reg");
   if (zelb::LoadSettings() != 0) return 1;
@@ -101,12 +130,13 @@ int main(int argc, char** argv) {
   };
   if (zelb::RegCreateKey(zelb::kSettingsKey, &key) != zelb::ERROR_SUCCESS || !setName(u"BakFile", wideLog) ||
       !setName(u"DefFile", defaultsPath) || !setName(u"JaAll", zelb::PathFromUtf8(jaallPath)) ||
+      !setName(u"MstFile", zelb::PathFromUtf8(masterPath)) ||
       zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
     std::fprintf(stderr, "zelbdemo: cannot write %s/registry.reg\n", folder.c_str());
     return 1;
   }
-  std::printf("zelbdemo: made %s (3000 QSOs), its default values, a JAALL directory of %zu stations "
-              "(%s first worked there) and its settings\n",
+  std::printf("zelbdemo: made %s (3000 QSOs), its default values, the master file with its cache, a JAALL "
+              "directory of %zu stations (%s first worked there) and its settings\n",
               logPath.c_str(), list.stations.size(), zelb::demo::kDemoDirectoryOnlyCall);
   return 0;
 }

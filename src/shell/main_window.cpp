@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "refdata/master_table.h"
 #include "resources/resources.h"
 #include "shell/add_log_commands.h"
 #include "shell/call_search_dialog.h"
@@ -56,7 +57,8 @@ void ExitSequence() {
     CloseLogFile(s.AddLog);
     s.AddLog = nullptr;
   }
-  s.Master = nullptr;  // the master file arrives with the reference data
+  CloseMasterFile(s.Master);
+  s.Master = nullptr;
   PostQuitMessage(0);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "refdata/jaall_directory.h"
+#include "refdata/master_table.h"
 #include "resources/resources.h"
 #include "shell/binding_key_names.h"
 #include "shell/entry_dialogs.h"
@@ -61,6 +62,8 @@ int StartProgram() {
     return kExitNoMainWindow;
   }
   InstallProgressWindow(MainWindow());
+  // A master file that cannot be loaded has said why; the program goes on without it.
+  if (!s.MstFile.empty()) s.Master = LoadMasterFile(s.MstFile);
   if ((s.WinFlag & WF_USE_INDEX) && s.BaseLog != nullptr) OpenIndex(s.BaseLog, INDEX_OPEN);
   // Without the directory the program goes on; its message said why.
   if (!s.JaAll.empty()) s.JaAllDirectory = OpenJaallDirectory(s.JaAll);
@@ -90,6 +93,8 @@ void EndProgram() {
   s.BaseLog = nullptr;
   CloseJaallDirectory(s.JaAllDirectory);
   s.JaAllDirectory = nullptr;
+  CloseMasterFile(s.Master);
+  s.Master = nullptr;
   FreeKeyBindings();
   ReleaseInstanceLock();
 }

@@ -17,14 +17,16 @@ struct PassLook {
   ProgressTask task;
   int templateId;
   const char16_t* caption;
+  const char16_t* firstText;
+  const char16_t* newsFormat;  // done, total, percent
 };
 
 constexpr PassLook kPassLooks[] = {
-    {ProgressTask::BuildCallSignIndex, DIALOG_PROGRESS, u"Create Index"},
-    {ProgressTask::DeleteRecord, DIALOG_PROGRESS, u"DATAの削除"},
+    {ProgressTask::BuildCallSignIndex, DIALOG_PROGRESS, u"Create Index", u"Execute ...", u"Execut ... %d/%d(%d%%)"},
+    {ProgressTask::DeleteRecord, DIALOG_PROGRESS, u"DATAの削除", u"Execute ...", u"Execut ... %d/%d(%d%%)"},
+    {ProgressTask::LoadMasterFile, DIALOG_PROGRESS, u"Master File Loading", u"Loading ... ",
+     u"Loading ... %d/%d(%d%%)"},
 };
-constexpr const char16_t* kFirstText = u"Execute ...";
-constexpr const char16_t* kNewsFormat = u"Execut ... %d/%d(%d%%)";
 
 const PassLook& LookOf(ProgressTask task) {
   for (const PassLook& look : kPassLooks) {
@@ -34,6 +36,7 @@ const PassLook& LookOf(ProgressTask task) {
 }
 
 HWND g_progressOwner = nullptr;
+const PassLook* g_look = &kPassLooks[0];
 HWND g_progressWindow = nullptr;
 bool g_progressCancelled = false;  // the user cancelled; the next update tells the pass
 ProgressPace g_pace;
@@ -75,6 +78,7 @@ void TakeKeysDuringPass() {
 
 ProgressAnswer OpenWindow(ProgressTask task) {
   const PassLook& look = LookOf(task);
+  g_look = &look;
   g_progressCancelled = false;
   g_progressWindow = CreateDialogFrom(look.templateId, g_progressOwner, ProgressProc);
   if (g_progressWindow == nullptr) {
@@ -82,7 +86,7 @@ ProgressAnswer OpenWindow(ProgressTask task) {
     return ProgressAnswer::Failed;
   }
   SetWindowText(g_progressWindow, look.caption);
-  SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, kFirstText);
+  SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, look.firstText);
   SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKEWPARAM(0, 100));
   SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETSTEP, 1);
   SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETPOS, 0);
@@ -99,7 +103,7 @@ ProgressAnswer ShowNews(uint32_t done, uint32_t total) {
   if (g_progressWindow == nullptr) return ProgressAnswer::GoOn;
   const MessageArg args[] = {MessageArg{int64_t{done}}, MessageArg{int64_t{total}},
                              MessageArg{int64_t{g_pace.percent}}};
-  SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, FormatMessageText(kNewsFormat, args, 3));
+  SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, FormatMessageText(g_look->newsFormat, args, 3));
   const bool step = news == ProgressNews::TextAndStep;
   if (step) SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_STEPIT);
   if (!RepaintDue(step)) return ProgressAnswer::GoOn;

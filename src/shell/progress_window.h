@@ -1,4 +1,4 @@
-// The modeless progress window of a long pass (the index build, a physical delete): the
+// The modeless progress window of a long pass (the index build, a physical delete, the master cache): the
 // shell's answer to the progress that storage reports.
 #pragma once
 #include "platform/ui/window.h"

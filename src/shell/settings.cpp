@@ -258,7 +258,8 @@ int LoadSettings() {
   if (!name.empty()) s.BaseLog = OpenLogFile(name);
 
   if (ReadName(key, u"DefFile", &name) && !name.empty()) LoadDefaultsAtStart(name);
-  if (ReadName(key, u"MstFile", &name) && !name.empty()) s.MstFile = name;
+  // A name beginning with a space is how an unset master file was once written.
+  if (ReadName(key, u"MstFile", &name) && !name.empty() && name[0] != u' ') s.MstFile = name;
   if (ReadName(key, u"Contest", &name) && !name.empty()) s.Contest = name;
   if (ReadName(key, u"JaAll", &name) && !name.empty()) s.JaAll = name;
 
