@@ -18,12 +18,13 @@ void ReportFormat(const std::u16string& path, std::u16string_view reason) {
   ReportMessageArgs(MSG_MASTER_FORMAT, SEVERITY_ERROR, nullptr, 0, FileReasonLine(path, reason));
 }
 
-// Reads the first bytes, which decide the line length. 0, or -1 reported.
-int ReadHead(MasterTable* table, char* head) {
+// Reads exactly `n` bytes at the text's file pointer: 0, or -1 after message 4 (a failed read,
+// or a file that ends first, as one cut short after it was measured).
+int ReadMasterBytes(MasterTable* table, char* bytes, size_t n) {
   size_t got = 0;
-  while (got < kMasterHeadBytes) {
+  while (got < n) {
     uint32_t done = 0;
-    if (!FileRead(table->text.get(), head + got, static_cast<uint32_t>(kMasterHeadBytes - got), &done)) {
+    if (!FileRead(table->text.get(), bytes + got, static_cast<uint32_t>(n - got), &done)) {
       const WinError error = GetLastError();
       ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, table->path, error, static_cast<int64_t>(error));
       return -1;
@@ -36,6 +37,9 @@ int ReadHead(MasterTable* table, char* head) {
   }
   return 0;
 }
+
+// Reads the first bytes, which decide the line length. 0, or -1 reported.
+int ReadHead(MasterTable* table, char* head) { return ReadMasterBytes(table, head, kMasterHeadBytes); }
 
 // Opens the text and takes its measure: line length and count. 0, or -1 reported.
 int OpenMasterText(MasterTable* table) {
@@ -141,21 +145,7 @@ int SeekMasterLine(MasterTable* table, int32_t lineIndex) {
 int ReadMasterLine(MasterTable* table, char* line) {
   char raw[kMasterLineCapacity];
   const uint32_t length = table->lineLength;
-  uint32_t got = 0;
-  while (got < length) {
-    uint32_t done = 0;
-    if (!FileRead(table->text.get(), raw + got, length - got, &done)) {
-      const WinError error = GetLastError();
-      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, table->path, error, static_cast<int64_t>(error));
-      return -1;
-    }
-    if (done == 0) {
-      // The file was cut short after it was measured.
-      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, table->path, ERROR_SUCCESS, 0);
-      return -1;
-    }
-    got += done;
-  }
+  if (ReadMasterBytes(table, raw, length) != 0) return -1;
   WidenMasterLine(std::span<const char>(raw, length), line);
   return 0;
 }
