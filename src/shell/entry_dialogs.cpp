@@ -179,19 +179,6 @@ void AdjustEntryDialogsForDeletedRow(const LogFile* log, uint32_t row, bool remo
   }
 }
 
-void RemapEntryDialogRows(const LogFile* log, int32_t (*newRowOf)(uint32_t oldRow, void* context), void* context) {
-  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
-    if ((entry->kind & ENTRY_EDIT) == 0 || entry->list == nullptr || entry->log != log) continue;
-    const int32_t row = newRowOf(entry->row, context);
-    if (row < 0) {
-      entry->kind = (entry->kind & ~ENTRY_EDIT) | ENTRY_NEW;
-    } else {
-      entry->row = static_cast<uint32_t>(row);
-    }
-    entry->listItem = -1;
-  }
-}
-
 void SetEntryTitle(HWND window, const std::u16string& text) {
   const EntryDialogInfo* entry = FindEntryDialog(window);
   if (entry == nullptr) {
@@ -219,8 +206,9 @@ void ShowStockedEntryDialog() {
   EntryDialogInfo* entry = g_stocked;
   g_stocked = nullptr;
   ShowAndRaise(entry->window);
-  SetFocus(GetFocus() != nullptr && GetTopLevelWindow(GetFocus()) == entry->window ? GetFocus()
-                                                                                    : GetDlgItem(entry->window, IDC_ENTRY_CALL));
+  // Activating it gives back the field it had; a dialog without one starts at CALL.
+  HWND focus = GetFocus();
+  if (focus == nullptr || GetTopLevelWindow(focus) != entry->window) SetFocus(GetDlgItem(entry->window, IDC_ENTRY_CALL));
 }
 
 void ShowAllEntryDialogs() {

@@ -64,8 +64,6 @@ void UnbindEntryDialogsFrom(const LogList* list);
 // After row `row` of `log` was deleted: an edit dialog showing it turns into a new-entry
 // dialog of the same log; when the record left the file, later rows move up by one.
 void AdjustEntryDialogsForDeletedRow(const LogFile* log, uint32_t row, bool removed);
-// After a reorganisation kept `kept` of the log's rows (oldRow -> new row, or -1 when dropped).
-void RemapEntryDialogRows(const LogFile* log, int32_t (*newRowOf)(uint32_t oldRow, void* context), void* context);
 
 void SetEntryTitle(HWND window, const std::u16string& text);
 void AppendEntryTitle(HWND window, const std::u16string& text);
