@@ -119,6 +119,58 @@ DialogTemplate IndexInfo() {
   return dialog;
 }
 
+// The kind buttons of the QTH dialogs; `numbered` gives them their Alt+digit captions.
+void AddQthButtons(DialogTemplate* dialog, bool numbered, const char16_t* codeCaption, int x, int y, int rowWidth) {
+  const char16_t* kinds[2][5] = {{u"市", u"郡", u"区", u"町", u"村"},
+                                 {u"市(&1)", u"郡(&2)", u"区(&3)", u"町(&4)", u"村(&5)"}};
+  const int kindWidth = numbered ? 28 : 16;
+  int at = x;
+  for (int i = 0; i < 5; ++i) {
+    dialog->controls.push_back(Button(kinds[numbered ? 1 : 0][i], IDC_QTH_CITY + i, at, y, kindWidth));
+    at += kindWidth + 4;
+  }
+  const int codeWidth = codeCaption[0] == u'&' ? 24 : 32;
+  if (at + codeWidth > x + rowWidth) {  // a narrow dialog puts the code button on its own row
+    at = x;
+    y += 10;
+  }
+  dialog->controls.push_back(Button(codeCaption, IDC_QTH_BY_CODE, at, y, codeWidth));
+}
+
+DialogTemplate QthKeyDialog(bool portrait) {
+  if (portrait) {
+    DialogTemplate dialog{DIALOG_QTH_KEY_PORTRAIT, u"JCC/JCG", 0, 8, 112, 64, WS_CAPTION | WS_SYSMENU,
+                          {Static(u"頭文字による検索", -1, 4, 0, 104), Edit(IDC_QTH_TEXT, 4, 8, 40, ES_AUTOHSCROLL),
+                           Static(u"都道府県コードによる検索", -1, 4, 20, 104),
+                           Edit(IDC_QTH_CODE, 4, 28, 40, ES_AUTOHSCROLL)}};
+    AddQthButtons(&dialog, false, u"コード", 4, 42, 104);
+    return dialog;
+  }
+  DialogTemplate dialog{DIALOG_QTH_KEY, u"JCC/JCG", 0, 8, 208, 40, WS_CAPTION | WS_SYSMENU,
+                        {Static(u"頭文字による検索", -1, 4, 0, 96), Edit(IDC_QTH_TEXT, 104, 0, 24, ES_AUTOHSCROLL),
+                         Static(u"都道府県コードによる検索", -1, 4, 10, 96),
+                         Edit(IDC_QTH_CODE, 104, 10, 40, ES_AUTOHSCROLL)}};
+  AddQthButtons(&dialog, true, u"&Code", 4, 24, 200);
+  return dialog;
+}
+
+// The list fills the rest; the dialog may be moved and sized to where the operator left it.
+DialogTemplate QthListDialog(bool portrait) {
+  constexpr uint32_t kListStyle = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_VSCROLL | kTab;
+  if (portrait) {
+    DialogTemplate dialog{DIALOG_QTH_LIST_PORTRAIT, u"JCC/JCG", 0, 8, 112, 152, WS_CAPTION | WS_SYSMENU,
+                          {Edit(IDC_QTH_TEXT, 4, 0, 60, ES_AUTOHSCROLL)}};
+    AddQthButtons(&dialog, false, u"&Code", 4, 10, 104);
+    dialog.controls.push_back({WC_LISTVIEW, u"", IDC_QTH_LIST, 0, 32, 112, 120, kListStyle, 0});
+    return dialog;
+  }
+  DialogTemplate dialog{DIALOG_QTH_LIST, u"JCC/JCG", 0, 8, 256, 120, WS_CAPTION | WS_SYSMENU,
+                        {Edit(IDC_QTH_TEXT, 4, 0, 56, ES_AUTOHSCROLL)}};
+  AddQthButtons(&dialog, true, u"&Code", 64, 0, 188);
+  dialog.controls.push_back({WC_LISTVIEW, u"", IDC_QTH_LIST, 0, 10, 256, 110, kListStyle, 0});
+  return dialog;
+}
+
 // Sized and placed by the popup itself when it opens, after its items.
 DialogTemplate ValuePopup() {
   return {DIALOG_VALUE_POPUP, u"", 0, 0, 60, 56, WS_POPUP,
@@ -248,6 +300,7 @@ void RegisterProgramDialogs() {
        {About(DIALOG_ABOUT, false), About(DIALOG_ABOUT_PORTRAIT, true),
         DisplayItems(DIALOG_DISPLAY_ITEMS, false), DisplayItems(DIALOG_DISPLAY_ITEMS_PORTRAIT, true),
         CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(), ValuePopup(), EntrySlotSettings(),
+        QthKeyDialog(false), QthKeyDialog(true), QthListDialog(false), QthListDialog(true),
         EntryLayout(DIALOG_ENTRY_SMALL, kSmall, 265, 60), EntryLayout(DIALOG_ENTRY_MEDIUM, kSmall, 267, 60),
         EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89)}) {
     RegisterDialogTemplate(dialog);

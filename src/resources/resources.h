@@ -31,6 +31,18 @@ inline constexpr int DIALOG_VALUE_POPUP = 139;
 inline constexpr int IDC_VALUE_LIST = 1072;
 // "入力ダイアログ設定": an entry slot's layout and whether its dialog keeps its place and opens at
 // start.
+// The QTH selection: the search-key dialog and the QTH list, each in two layouts.
+inline constexpr int DIALOG_QTH_KEY = 135;
+inline constexpr int DIALOG_QTH_KEY_PORTRAIT = 1223;
+inline constexpr int DIALOG_QTH_LIST = 136;
+inline constexpr int DIALOG_QTH_LIST_PORTRAIT = 1224;
+inline constexpr int IDC_QTH_LIST = 1079;
+inline constexpr int IDC_QTH_CODE = 1081;        // the key dialog's code
+inline constexpr int IDC_QTH_TEXT = 1211;        // reading initial, or the list's search text
+inline constexpr int IDC_QTH_CITY = 1082;        // 1082-1086: 市 郡 区 町 村
+inline constexpr int IDC_QTH_VILLAGE = 1086;
+inline constexpr int IDC_QTH_BY_CODE = 1087;
+
 inline constexpr int DIALOG_ENTRY_SLOT_SETTINGS = 145;
 inline constexpr int IDC_SLOT_SMALL = 1208;
 inline constexpr int IDC_SLOT_MEDIUM = 1209;

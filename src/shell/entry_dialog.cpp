@@ -12,6 +12,7 @@
 #include "shell/entry_dialogs.h"
 #include "shell/field_handlers.h"
 #include "shell/log_list.h"
+#include "shell/qth_selection.h"
 #include "shell/reference_lookups.h"
 #include "shell/settings.h"
 #include "text/convert.h"

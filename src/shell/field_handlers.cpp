@@ -17,6 +17,7 @@
 #include "shell/entry_dialogs.h"
 #include "shell/entry_slot_dialog.h"
 #include "shell/main_window.h"
+#include "shell/qth_selection.h"
 #include "shell/reference_lookups.h"
 #include "shell/settings.h"
 #include "shell/value_popup.h"
@@ -200,13 +201,18 @@ LRESULT ButtonProc(HWND button, uint32_t message, WPARAM wParam, LPARAM lParam) 
 }
 
 // Installs `procedure` on a control once its registry entry exists; without one it stays as it was.
-void Subclass(HWND dialog, HWND control, WindowProc procedure) {
+}  // namespace
+
+void SubclassControl(HWND dialog, HWND control, WindowProc procedure) {
   if (control == nullptr) return;
   if (AddFieldHandler(dialog, control, GetWindowProc(control)) != 0) return;
   SetWindowProc(control, procedure);
 }
 
-}  // namespace
+void UnsubclassControl(HWND control) {
+  if (control == nullptr) return;
+  if (WindowProc previous = RemoveFieldHandler(control)) SetWindowProc(control, previous);
+}
 
 int AddFieldHandler(HWND dialog, HWND child, WindowProc previous) {
   FieldHandlerEntry* entry = NewRecord<FieldHandlerEntry>();
@@ -245,18 +251,14 @@ void InstallFieldHandlers(HWND dialog) {
     HWND edit = GetDlgItem(dialog, field.control);
     if (edit == nullptr) continue;
     SendMessage(edit, EM_LIMITTEXT, static_cast<WPARAM>(field.limit));
-    Subclass(dialog, edit, FieldProc);
+    SubclassControl(dialog, edit, FieldProc);
   }
-  for (int id : kButtons) Subclass(dialog, GetDlgItem(dialog, id), ButtonProc);
+  for (int id : kButtons) SubclassControl(dialog, GetDlgItem(dialog, id), ButtonProc);
 }
 
 void RemoveFieldHandlers(HWND dialog) {
-  auto restore = [](HWND control) {
-    if (control == nullptr) return;
-    if (WindowProc previous = RemoveFieldHandler(control)) SetWindowProc(control, previous);
-  };
-  for (const EntryField& field : kEntryFields) restore(GetDlgItem(dialog, field.control));
-  for (int id : kButtons) restore(GetDlgItem(dialog, id));
+  for (const EntryField& field : kEntryFields) UnsubclassControl(GetDlgItem(dialog, field.control));
+  for (int id : kButtons) UnsubclassControl(GetDlgItem(dialog, id));
 }
 
 void FillCurrentDateTime(HWND dialog) {

@@ -21,6 +21,11 @@ WindowProc RemoveFieldHandler(HWND child);
 WindowProc PreviousHandlerOf(HWND child);
 HWND DialogOf(HWND child);
 
+// Gives `control` the handler `procedure`, its previous one kept in the registry (nothing
+// when the entry cannot be made); and puts the previous one back.
+void SubclassControl(HWND dialog, HWND control, WindowProc procedure);
+void UnsubclassControl(HWND control);
+
 // Every field and button of an entry dialog gets its class handler, and gives it back.
 void InstallFieldHandlers(HWND dialog);
 void RemoveFieldHandlers(HWND dialog);

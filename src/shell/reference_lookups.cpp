@@ -1,6 +1,5 @@
 #include "shell/reference_lookups.h"
 
-#include "platform/message_box.h"
 #include "refdata/master_table.h"
 #include "shell/settings.h"
 
@@ -18,10 +17,6 @@ bool LookupJaall(const char* call, JaallResult* result) {
   if (LookupJaall(GetSettings().JaAllDirectory, call, result) != 0) return false;
   result->qth = LookupPlaceName(result->code);
   return true;
-}
-
-void OpenQthSelection(HWND dialog, const std::u16string&) {
-  ShowMessageBox(dialog, u"「選択:ＱＴＨ」はまだ使えません (not yet)", u"ZelbCE", MB_OK);
 }
 
 }  // namespace zelb

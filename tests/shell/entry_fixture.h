@@ -9,6 +9,7 @@
 #include "entry/default_values.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/registry.h"
 #include "resources/entry_controls.h"
 #include "shell/entry_dialog.h"
 #include "shell/entry_dialogs.h"
@@ -43,6 +44,19 @@ class EntryTest : public ShellTest {
   }
   void TearDown() override { SetTestClock(std::nullopt); }
 
+
+  // The program started with the real JARL master list (its cache built in the scratch folder).
+  void StartWithMaster(const std::vector<std::string>& calls = {"JA1XYZ"}, uint32_t winFlag = kPlainFlags) {
+    Configure(calls, winFlag);
+    WriteBytes(dir_.File("master.txt"), ReadBytes(std::string(ZELB_MASTER_DATA) + "/master.txt"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(kSettingsKey, &key), ERROR_SUCCESS);
+    const std::u16string path = dir_.WideFile("master.txt");
+    RegSetString(key, u"MstFile", path.c_str(), static_cast<uint32_t>(path.size() * 2));
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    ASSERT_EQ(StartProgram(), -1);
+    Run();
+  }
 
   // Opens new-entry dialog `slot` by its key and returns it.
   HWND OpenSlot(int slot) {

@@ -15,20 +15,7 @@
 namespace zelb::test {
 namespace {
 
-class MasterLookupTest : public EntryTest {
- protected:
-  void StartWithMaster() {
-    Configure({"JA1XYZ"}, kPlainFlags);
-    WriteBytes(dir_.File("master.txt"), ReadBytes(std::string(ZELB_MASTER_DATA) + "/master.txt"));
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKey(kSettingsKey, &key), ERROR_SUCCESS);
-    const std::u16string path = dir_.WideFile("master.txt");
-    RegSetString(key, u"MstFile", path.c_str(), static_cast<uint32_t>(path.size() * 2));
-    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
-    ASSERT_EQ(StartProgram(), -1);
-    Run();
-  }
-};
+using MasterLookupTest = EntryTest;
 
 std::vector<std::string> g_loadingTexts;
 

@@ -96,6 +96,16 @@ bool TakeInputNow(Message* message) {
 
 bool HasQueuedMessages() { return !TheQueue().posted.empty() || HasInput(); }
 
+bool RemovePostedMessage(HWND window, uint32_t message) {
+  auto& posted = TheQueue().posted;
+  const auto found = std::find_if(posted.begin(), posted.end(), [&](const Message& queued) {
+    return queued.window == window && queued.message == message;
+  });
+  if (found == posted.end()) return false;
+  posted.erase(found);
+  return true;
+}
+
 bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (window != nullptr && LiveWindow(window) == nullptr) return false;
   TheQueue().posted.push_back({window, message, wParam, lParam});

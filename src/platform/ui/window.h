@@ -174,6 +174,9 @@ bool GetMessage(Message* message);
 // for GetMessage.
 bool PeekMessage(Message* message);
 bool HasQueuedMessages();  // posted or input messages waiting (WM_QUIT not counted)
+// Drops the first posted `message` for `window` (as a filtered peek that removes does): a
+// control that acted on a key down takes back the character the key's translation posted.
+bool RemovePostedMessage(HWND window, uint32_t message);
 bool TranslateMessage(const Message& message);  // key down -> WM_CHAR / WM_SYSCHAR posted
 LRESULT DispatchMessage(const Message& message);
 // Lets posted messages run while a long pass keeps the loop busy, and repaints. Input stays
