@@ -139,6 +139,16 @@ TEST_F(QthSelectionTest, SearchKeyDialogChoosesTheSearch) {
     HWND key = OpenQthWindow();
     ASSERT_NE(GetDlgItem(key, IDC_QTH_CODE), nullptr) << "the search-key dialog comes first";
     keyFocus = GetDlgCtrlID(GetFocus());
+    EXPECT_TRUE(IsInputMethodOpen(GetFocus())) << "kana for the initial";
+    SetFocus(GetDlgItem(key, IDC_QTH_CODE));
+    EXPECT_FALSE(IsInputMethodOpen(GetFocus())) << "digits for the code";
+    TypeText("1A0");
+  });
+  AddIdleStep([] {
+    HWND key = OpenQthWindow();
+    EXPECT_EQ(GetDlgItemText(key, IDC_QTH_CODE), u"10") << "letters are refused";
+    SetDlgItemText(key, IDC_QTH_CODE, u"");
+    SetFocus(GetDlgItem(key, IDC_QTH_TEXT));
     TypeText("あ");
     PressKey("Enter");
   });
@@ -163,6 +173,32 @@ TEST_F(QthSelectionTest, SearchKeyDialogChoosesTheSearch) {
   Keys({"Ctrl+Q"});
   EXPECT_FALSE(listOpened);
   EXPECT_EQ(LastQthSearch().mode, QTH_SEARCH_NONE);
+}
+
+// The portrait layouts: the kind buttons without Alt+digit captions, the code button in full.
+TEST_F(QthSelectionTest, PortraitLayouts) {
+  StartWithMaster({"JA1XYZ"}, kPlainFlags | WF_QTH_KEY_DIALOG | WF_PORTRAIT);
+  HWND entry = OpenSlot(1);
+  SetFocus(GetDlgItem(entry, IDC_ENTRY_CALL));
+  std::u16string keyButtons;
+  std::u16string listButtons;
+  auto captions = [](HWND dialog) {
+    std::u16string all;
+    for (int id = IDC_QTH_CITY; id <= IDC_QTH_BY_CODE; ++id) all += GetDlgItemText(dialog, id) + u"|";
+    return all;
+  };
+  AddIdleStep([&] {
+    keyButtons = captions(OpenQthWindow());
+    PressKey("Alt+3");
+  });
+  AddIdleStep([&] {
+    listButtons = captions(OpenQthWindow());
+    PressKey("Esc");
+  });
+  Keys({"Ctrl+Q"});
+  EXPECT_EQ(keyButtons, u"市|郡|区|町|村|コード|");
+  EXPECT_EQ(listButtons, u"市|郡|区|町|村|&Code|");
+  EXPECT_EQ(LastQthSearch().mode, QTH_SEARCH_WARD);
 }
 
 // A two-digit code without a place name opens the list on that code; the code box refuses
