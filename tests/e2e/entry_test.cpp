@@ -17,11 +17,16 @@
 #include <vector>
 
 #include "e2e/e2e_support.h"
+#include "e2e/entry_screen.h"
 
 namespace zelb {
 namespace {
 
 using test::DemoHome;
+using test::ShownField;
+using test::ShownFields;
+using test::TitleBar;
+using test::WaitForField;
 using test::OpenAddLog;
 using test::StartZelbce;
 
@@ -113,69 +118,6 @@ std::string OtherQsos(int count) {
 // without 0x10000 they go to an add log.
 constexpr const char* kBaseLogUpdates = "dword:00011efe";
 constexpr const char* kAddLogTakesNewQsos = "dword:00001efe";
-
-// The top of a dialog's frame with this title, as the screen draws it.
-std::string TitleBar(const std::string& title) { return "┌ " + title + " ─"; }
-
-// An entry dialog's fields as the screen shows them, by record field. Those of the caption rows
-// (CALL to QSL) are read in the cells under their caption, in every layout; NAME, QTH and the
-// remarks of the small layout beside their captions, up to the button on their line.
-std::map<std::string, std::string> ShownFields(const std::string& screen) {
-  const std::vector<std::string> lines = test::SplitLines(screen);
-  std::map<std::string, std::string> fields;
-  const struct {
-    const char* caption;
-    const char* field;
-    int width;
-  } underCaption[] = {{"Calls", "CALL", 7}, {"/P", "PCALL", 3}, {"Date", "DATE", 6}, {"Time", "TIME", 5},
-                      {"His", "HIS", 3},    {"mY", "MY", 3},       {"Freq", "FREQ", 7}, {"Mode", "MODE", 3},
-                      {"codE", "CODE", 6},  {"G/l", "GL", 6},      {"qsL", "QSL", 3}};
-  for (const auto& spec : underCaption) {
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-      const int at = test::CellOf(lines[i], spec.caption);
-      if (at < 0) continue;
-      // An edit may be narrower than its record field: it ends where the next caption begins.
-      int end = at + spec.width;
-      for (const auto& other : underCaption) {
-        const int next = test::CellOf(lines[i], other.caption);
-        if (next > at) end = std::min(end, next);
-      }
-      fields[spec.field] = test::Trim(test::CellRange(lines[i + 1], at, end));
-      break;
-    }
-  }
-  // The NAME and remarks edits start 40 dialog units (10 cells) into the dialog's client area.
-  int left = -1;
-  for (const std::string& line : lines) {
-    if (test::CellOf(line, "Calls") >= 0) left = test::CellOf(line, "│") + 1 + 10;
-  }
-  const struct {
-    const char* after;   // the button the edit follows; null: the edit starts at `left`
-    const char* before;  // the button right of the edit
-    const char* field;
-  } besideCaption[] = {{nullptr, "[Qth]", "NAME"},
-                       {"[Qth]", "[cleAr]", "QTH"},
-                       {nullptr, "[Stock]", "REMARKS1"},
-                       {nullptr, "[Save]", "REMARKS2"}};
-  for (const auto& spec : besideCaption) {
-    for (const std::string& line : lines) {
-      const int end = test::CellOf(line, spec.before);
-      if (end < 0 || left < 0) continue;
-      const int from = spec.after != nullptr ? test::CellOf(line, spec.after) + 5 : left;
-      fields[spec.field] = test::Trim(test::CellRange(line, from, end));
-      break;
-    }
-  }
-  return fields;
-}
-
-std::string ShownField(const test::TmuxSession& session, const std::string& field) {
-  return ShownFields(session.Screen())[field];
-}
-
-bool WaitForField(const test::TmuxSession& session, const std::string& field, const std::string& text) {
-  return test::WaitUntil([&] { return ShownField(session, field) == text; });
-}
 
 // The number and call of the list's last row on the screen.
 std::string LastListRow(const std::string& screen) {
@@ -739,7 +681,7 @@ TEST(EndToEnd, ASaveThatFailsKeepsTheTypedQsoAndTheFile) {
   }
 }
 
-TEST(EndToEnd, AFirstQsoFoundInTheDemosJaallDirectoryFillsNameAndCode) {
+TEST(EndToEnd, AFirstQsoFoundInTheDemosJaallDirectoryFillsNameCodeAndQth) {
   DemoHome home;
   auto session = StartZelbce(home.path());
   ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
@@ -750,6 +692,7 @@ TEST(EndToEnd, AFirstQsoFoundInTheDemosJaallDirectoryFillsNameAndCode) {
   ASSERT_TRUE(session->WaitFor("[JAALL]")) << session->Screen();
   ASSERT_TRUE(WaitForField(*session, "NAME", "松本")) << session->Screen();
   EXPECT_EQ(ShownFields(session->Screen())["CODE"], "100101");
+  EXPECT_EQ(ShownFields(session->Screen())["QTH"], "千代田区") << "the code's place name from the master file";
 }
 
 }  // namespace
