@@ -119,6 +119,19 @@ DialogTemplate IndexInfo() {
   return dialog;
 }
 
+// 28 cells across, so that it fits a portrait screen too.
+DialogTemplate ExportDialog() {
+  constexpr uint32_t kCheck = BS_AUTOCHECKBOX | kTab;
+  return {DIALOG_EXPORT, u"データ出力", 0, 8, 112, 48, WS_CAPTION | WS_SYSMENU,
+          {
+              {WC_BUTTON, u"追加された交信ログ", IDC_EXPORT_ADDED, 4, 0, 104, 8, kCheck, 0},
+              {WC_BUTTON, u"更新された交信ログ", IDC_EXPORT_UPDATED, 4, 8, 104, 8, kCheck, 0},
+              {WC_BUTTON, u"削除された交信ログ", IDC_EXPORT_DELETED, 4, 16, 104, 8, kCheck, 0},
+              Button(u"出力開始", IDC_OK, 8, 32, 40, BS_DEFPUSHBUTTON),
+              Button(u"ｷｬﾝｾﾙ", IDC_CANCEL, 60, 32, 40),
+          }};
+}
+
 // The kind buttons of the QTH dialogs; `numbered` gives them their Alt+digit captions.
 void AddQthButtons(DialogTemplate* dialog, bool numbered, const char16_t* codeCaption, int x, int y, int rowWidth) {
   const char16_t* kinds[2][5] = {{u"市", u"郡", u"区", u"町", u"村"},
@@ -300,7 +313,7 @@ void RegisterProgramDialogs() {
        {About(DIALOG_ABOUT, false), About(DIALOG_ABOUT_PORTRAIT, true),
         DisplayItems(DIALOG_DISPLAY_ITEMS, false), DisplayItems(DIALOG_DISPLAY_ITEMS_PORTRAIT, true),
         CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(), ValuePopup(), EntrySlotSettings(),
-        QthKeyDialog(false), QthKeyDialog(true), QthListDialog(false), QthListDialog(true),
+        ExportDialog(), QthKeyDialog(false), QthKeyDialog(true), QthListDialog(false), QthListDialog(true),
         EntryLayout(DIALOG_ENTRY_SMALL, kSmall, 265, 60), EntryLayout(DIALOG_ENTRY_MEDIUM, kSmall, 267, 60),
         EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89)}) {
     RegisterDialogTemplate(dialog);

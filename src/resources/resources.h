@@ -31,6 +31,12 @@ inline constexpr int DIALOG_VALUE_POPUP = 139;
 inline constexpr int IDC_VALUE_LIST = 1072;
 // "入力ダイアログ設定": an entry slot's layout and whether its dialog keeps its place and opens at
 // start.
+// The change export: which marks of the base log go to the add log.
+inline constexpr int DIALOG_EXPORT = 143;
+inline constexpr int IDC_EXPORT_ADDED = 1178;
+inline constexpr int IDC_EXPORT_UPDATED = 1180;
+inline constexpr int IDC_EXPORT_DELETED = 1181;
+
 // The QTH selection: the search-key dialog and the QTH list, each in two layouts.
 inline constexpr int DIALOG_QTH_KEY = 135;
 inline constexpr int DIALOG_QTH_KEY_PORTRAIT = 1223;

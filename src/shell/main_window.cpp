@@ -10,6 +10,7 @@
 #include "resources/resources.h"
 #include "shell/add_log_commands.h"
 #include "shell/call_search_dialog.h"
+#include "shell/change_export.h"
 #include "shell/display_items_dialog.h"
 #include "shell/entry_dialogs.h"
 #include "shell/index_dialogs.h"
@@ -100,7 +101,7 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
     case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
     case IDM_WC_MARKING: NotYet(window, u"W/C 書き込み"); return true;
     case IDM_REORGANISE: NotYet(window, u"Log File整理"); return true;
-    case IDM_BASE_LOG_OUTPUT: NotYet(window, u"ベースログ出力"); return true;
+    case IDM_BASE_LOG_OUTPUT: ExportChanges(window); return true;
     default:
       if (LogList* shown = ShownLogList()) {
         *result = SendMessage(shown->window, WM_COMMAND, wParam, lParam);
