@@ -146,7 +146,7 @@ bool ParseKeyLine(std::string_view line, RegNode* root, RegNode** current, std::
   return true;
 }
 
-bool ParseValueLine(std::string_view line, RegNode* current, std::string* reason) {
+bool ParseValueLine(std::string_view line, RegNode* current, std::string* comments, std::string* reason) {
   if (!current) {
     *reason = "a value comes before the first [key] line";
     return false;
@@ -198,7 +198,10 @@ bool ParseValueLine(std::string_view line, RegNode* current, std::string* reason
     *reason = "only \"text\", dword:XXXXXXXX and hex(1): values are understood";
     return false;
   }
+  value.comments = std::move(*comments);
+  comments->clear();
   if (RegValue* existing = FindRegValue(*current, value.name)) {
+    value.comments = existing->comments + value.comments;
     *existing = std::move(value);  // a repeated name: the last line counts
   } else {
     current->values.push_back(std::move(value));
@@ -226,12 +229,14 @@ bool NeedsHex(std::u16string_view text) {
 }
 
 void SerializeNode(const RegNode& node, const std::string& path, std::string* out) {
+  if (!path.empty()) *out += node.comments;
   if (!path.empty() || !node.values.empty()) {
     *out += "[";
     *out += kRoot;
     *out += path;
     *out += "]\n";
     for (const RegValue& v : node.values) {
+      *out += v.comments;
       if (v.name.empty()) {
         *out += "@";
       } else {
@@ -301,6 +306,7 @@ bool ParseRegistryText(std::string_view bytes, RegNode* root, RegParseError* err
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   bool sawHeader = false;
   RegNode* current = nullptr;
+  std::string comments;  // waiting for the key or value line they stand above
   int lineNumber = 0;
   size_t pos = 0;
   while (pos < bytes.size()) {
@@ -331,7 +337,11 @@ bool ParseRegistryText(std::string_view bytes, RegNode* root, RegParseError* err
       line = joined;
     }
 
-    if (line.empty() || line.front() == ';') continue;
+    if (line.empty()) continue;
+    if (line.front() == ';') {
+      if (sawHeader) comments.append(raw).append("\n");
+      continue;
+    }
     std::string reason;
     bool understood = false;
     if (!sawHeader) {
@@ -339,8 +349,12 @@ bool ParseRegistryText(std::string_view bytes, RegNode* root, RegParseError* err
       if (!understood) reason = "the first line must be \"Windows Registry Editor Version 5.00\"";
     } else if (line.front() == '[') {
       understood = ParseKeyLine(line, root, &current, &reason);
+      if (understood) {
+        current->comments += comments;
+        comments.clear();
+      }
     } else if (line.front() == '"' || line.front() == '@') {
-      understood = ParseValueLine(line, current, &reason);
+      understood = ParseValueLine(line, current, &comments, &reason);
     } else {
       reason = "a line must be a [key], a \"name\"=value, a ; comment or blank";
     }
@@ -351,6 +365,7 @@ bool ParseRegistryText(std::string_view bytes, RegNode* root, RegParseError* err
       return false;
     }
   }
+  root->comments += comments;
   return true;
 }
 
@@ -358,6 +373,7 @@ std::string SerializeRegistry(const RegNode& root) {
   std::string out(kHeader);
   out += "\n\n";
   SerializeNode(root, "", &out);
+  if (!root.comments.empty()) out += root.comments;
   return out;
 }
 

@@ -13,12 +13,16 @@ struct RegValue {
   bool isDword = false;
   uint32_t dword = 0;
   std::u16string text;  // without terminator; may hold any UTF-16 unit
+  std::string comments;  // the "; ..." lines the user wrote above it, each with its "\n"
 };
 
 struct RegNode {
   std::u16string name;
   std::vector<std::unique_ptr<RegNode>> children;  // in creation (and file) order
   std::vector<RegValue> values;                    // in the order they were first set
+  // The user's "; ..." lines above the key's first [key] line (for the root: those after the
+  // last key), each with its "\n". They stay in the file while their key does.
+  std::string comments;
 };
 
 // Key and value names compare as the handheld's registry did: without regard to case.

@@ -194,6 +194,31 @@ TEST_F(RegistryTest, ToleratesWhatEditorsAndWindowsWrite) {
   EXPECT_EQ(k.Text(u"Odd"), u"A");
 }
 
+// The user's comments stay where they stood when the program writes the file, and go only
+// with the key or value they stand above.
+TEST_F(RegistryTest, CommentsStayWithTheirKeysAndValues) {
+  WriteBytes(File(), std::string(kHeader) +
+                         "; my radio settings\n"
+                         "[HKEY_LOCAL_MACHINE\\Software\\Other]\n"
+                         "; keep this one\n"
+                         "\"Kept\"=dword:00000001\n\n"
+                         "; about the logbook\n"
+                         "[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE]\n"
+                         "\"Version\"=dword:00000100\n\n"
+                         "; the end\n");
+  { Key(kSettings).Set(u"Version", 257); }
+  const std::string written = ReadBytes(File());
+  for (const char* comment : {"; my radio settings\n[HKEY_LOCAL_MACHINE\\Software\\Other]", "; keep this one\n\"Kept\"",
+                              "; about the logbook\n[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE]", "; the end\n"}) {
+    EXPECT_NE(written.find(comment), std::string::npos) << comment << "\n" << written;
+  }
+  ASSERT_EQ(RegDeleteKey(kSettings), ERROR_SUCCESS);
+  const std::string after = ReadBytes(File());
+  EXPECT_EQ(after.find("about the logbook"), std::string::npos) << after;
+  EXPECT_NE(after.find("; keep this one"), std::string::npos) << after;
+  EXPECT_NE(after.find("; the end"), std::string::npos) << after;
+}
+
 TEST_F(RegistryTest, DamagedFileStopsEveryCallAndIsNeverWrittenOver) {
   const std::string good = std::string(kHeader) +
                            "[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE]\n"
