@@ -113,11 +113,24 @@ TEST_F(EntryKeysTest, AltKeysMoveTheFocusAndItsBarAndOpenTheInputMethodForFreeTe
 
 // Ctrl+Q's action opens a dialog of its own; the press's character arrives while it is open
 // and must not open a second one.
+// Ctrl+Q opens one QTH selection; after Esc closes it no second one follows.
 TEST_F(EntryKeysTest, OneCtrlPressRunsItsBindingOnce) {
   OpenSlot(1);
-  ClearRecordedMessageBoxes();
+  auto selections = [] {
+    int open = 0;
+    for (HWND window : GetTopLevelWindows()) open += GetWindowText(window) == u"JCC/JCG" ? 1 : 0;
+    return open;
+  };
+  int first = 0;
+  int after = 0;
+  AddIdleStep([&] {
+    first = selections();
+    PressKey("Esc");
+  });
+  AddIdleStep([&] { after = selections(); });
   Keys({"Ctrl+Q"});
-  EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(after, 0);
 }
 
 TEST_F(EntryKeysTest, ClearKeysResetTheFieldsTheyCover) {
