@@ -49,13 +49,17 @@ class EntryTest : public ShellTest {
   void StartWithMaster(const std::vector<std::string>& calls = {"JA1XYZ"}, uint32_t winFlag = kPlainFlags) {
     Configure(calls, winFlag);
     WriteBytes(dir_.File("master.txt"), ReadBytes(std::string(ZELB_MASTER_DATA) + "/master.txt"));
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKey(kSettingsKey, &key), ERROR_SUCCESS);
-    const std::u16string path = dir_.WideFile("master.txt");
-    RegSetString(key, u"MstFile", path.c_str(), static_cast<uint32_t>(path.size() * 2));
-    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    SetSettingText(u"MstFile", dir_.WideFile("master.txt"));
     ASSERT_EQ(StartProgram(), -1);
     Run();
+  }
+
+  // A text value of the settings key, as the user would write it before a start.
+  static void SetSettingText(const char16_t* name, const std::u16string& text) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKey(kSettingsKey, &key), ERROR_SUCCESS);
+    RegSetString(key, name, text.c_str(), static_cast<uint32_t>(text.size() * 2));
+    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
   }
 
   // Opens new-entry dialog `slot` by its key and returns it.

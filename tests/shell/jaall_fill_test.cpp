@@ -23,11 +23,7 @@ class JaallFillTest : public EntryTest {
     Configure({}, winFlag);
     WriteBytes(logPath_, Qso("JA1XYZ", "240101", "1234J", "   ", "Logged", "", "1002"));
     WriteBytes(dir_.File("JAALL.ZBJ"), directory);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKey(kSettingsKey, &key), ERROR_SUCCESS);
-    const std::u16string path = dir_.WideFile("JAALL.ZBJ");
-    RegSetString(key, u"JaAll", path.c_str(), static_cast<uint32_t>(path.size() * 2));
-    ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    SetSettingText(u"JaAll", dir_.WideFile("JAALL.ZBJ"));
     ASSERT_EQ(StartProgram(), -1);
     Run();
   }
