@@ -33,20 +33,21 @@ void SearchByCode(MasterTable* table, const QthSearch& search, const QthRowSink&
   }
 }
 
-// One bucket's chain. A trusted cache only links forward, so the walk ends; the count bounds
-// it all the same.
-void ListBucket(MasterTable* table, int bucket, const QthRowSink& row) {
+// One bucket's chain; false when a line could not be read. A trusted cache only links
+// forward, so the walk ends; the count bounds it all the same.
+bool ListBucket(MasterTable* table, int bucket, const QthRowSink& row) {
   const auto& index = table->index;
-  if (bucket < 0 || static_cast<size_t>(bucket) >= index.buckets.size()) return;
+  if (bucket < 0 || static_cast<size_t>(bucket) >= index.buckets.size()) return true;
   char line[kMasterLineBuffer];
   int32_t at = index.buckets[static_cast<size_t>(bucket)];
   for (size_t steps = 0; at >= 0 && static_cast<size_t>(at) < index.entries.size() && steps < index.entries.size();
        ++steps) {
     const MasterEntry& entry = index.entries[static_cast<size_t>(at)];
-    if (!ReadLine(table, entry.lineIndex, line)) return;
+    if (!ReadLine(table, entry.lineIndex, line)) return false;
     row(entry.lineIndex, line, MarksOf(*table, entry.lineIndex));
     at = entry.next;
   }
+  return true;
 }
 
 void SearchByKind(MasterTable* table, const QthSearch& search, const QthRowSink& row) {
@@ -54,9 +55,11 @@ void SearchByKind(MasterTable* table, const QthSearch& search, const QthRowSink&
   const int lastInitial = search.initial < 0 ? kInitialRange - 1 : search.initial;
   const int firstArea = search.area < 0 ? 0 : search.area;
   const int lastArea = search.area < 0 ? kAreaRange - 1 : search.area;
+  // A line that cannot be read was told once; the next buckets would fail alike (the file
+  // gone or cut short), one message each, so the search ends there.
   for (int initial = firstInitial; initial <= lastInitial; ++initial) {
     for (int area = firstArea; area <= lastArea; ++area) {
-      ListBucket(table, search.mode * kBucketsPerKind + initial * kAreaRange + area, row);
+      if (!ListBucket(table, search.mode * kBucketsPerKind + initial * kAreaRange + area, row)) return;
     }
   }
 }

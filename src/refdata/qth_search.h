@@ -49,8 +49,8 @@ int InitialOfText(std::u16string_view text);
 int CallAreaOf(std::u16string_view portable, std::u16string_view call);
 
 // Calls `row` for each line the search lists, in the order it lists them, with the line
-// (a widened MasterLine) and its W/C marks. A line that cannot be read (reported) ends a code
-// search and the rest of a bucket in a kind search. Nothing without a table.
+// (a widened MasterLine) and its W/C marks. A line that cannot be read (reported once) ends
+// the search. Nothing without a table.
 using QthRowSink = std::function<void(int32_t lineIndex, const char* line, WcMarkWord marks)>;
 void RunQthSearch(MasterTable* table, const QthSearch& search, const QthRowSink& row);
 

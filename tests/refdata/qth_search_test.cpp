@@ -109,6 +109,17 @@ TEST_F(QthSearchTest, KindListsBucketsByInitialThenAreaInLineOrder) {
   }
 }
 
+// The master file cut short while the program runs: one message, and the search ends there
+// rather than telling it again for every bucket.
+TEST_F(QthSearchTest, AnUnreadableLineEndsTheSearchWithOneMessage) {
+  ClearRecordedMessageBoxes();
+  WriteBytes(dir_.File("MASTER.TXT"), text_.substr(0, 10 * 70));
+  QthSearch search;
+  search.mode = QTH_SEARCH_CITY;
+  EXPECT_LT(Run(search).lines.size(), 10u);
+  EXPECT_EQ(MessageCodes(), std::vector<int32_t>{4});
+}
+
 TEST_F(QthSearchTest, NothingWithoutATable) {
   bool called = false;
   RunQthSearch(nullptr, ByCode(u"1001"), [&called](int32_t, const char*, WcMarkWord) { called = true; });
