@@ -49,6 +49,10 @@ enum class SaveResult {
   NotSaved,         // nothing reached the log: the typed QSO is kept
 };
 SaveResult SaveNewQso(HWND dialog);
+// Appends `record` to `list`'s log as a new QSO (its row and mark set here: 'I' in the base
+// log), syncs it to the disk and indexes it, then shows it in the list. NotSaved leaves the
+// log as it was.
+SaveResult AppendNewQso(LogList* list, QsoRecord* record);
 // 0 when the dialog may close (written, nothing to write, or the user said no); -1 when the
 // row could not be written: the dialog stays open with its fields.
 int UpdateQso(HWND dialog);

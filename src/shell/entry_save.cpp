@@ -65,30 +65,34 @@ void ShowSaved(LogList* list) {
 
 }  // namespace
 
+SaveResult AppendNewQso(LogList* list, QsoRecord* record) {
+  LogFile* log = list->log;
+  const uint32_t row = log->recordCount;
+  record->row = static_cast<int32_t>(row);
+  record->bytes[kMarkOffset] = MarkFor(log, MARK_ADDED);
+  if (AppendRecord(log, record) != 0) return SaveResult::NotSaved;
+  // The row the append took may differ from the count read above when the log was found
+  // changed and counted again before the write.
+  record->row = static_cast<int32_t>(log->recordCount - 1);
+  if (SyncLogData(log) != 0) {
+    // Not known to last: taken back, so that the kept fields can be saved again without a copy.
+    if (TakeBackAppend(log, static_cast<uint32_t>(record->row)) == 0) {
+      RefreshLogListsOf(log);
+      return SaveResult::NotSaved;
+    }
+  }
+  const bool indexed = IndexRecord(log, *record);
+  ShowSaved(list);
+  return indexed ? SaveResult::Saved : SaveResult::SavedUnindexed;
+}
+
 SaveResult SaveNewQso(HWND dialog) {
   EntryDialogInfo* entry = FindEntryDialog(dialog);
   if (entry == nullptr) return SaveResult::NotSaved;
   QsoRecord record = RecordOfDialog(dialog);
   LogList* list = ListToSaveInto(dialog, entry);
   if (list == nullptr) return SaveResult::NotSaved;
-  LogFile* log = list->log;
-  const uint32_t row = log->recordCount;
-  record.row = static_cast<int32_t>(row);
-  record.bytes[kMarkOffset] = MarkFor(log, MARK_ADDED);
-  if (AppendRecord(log, &record) != 0) return SaveResult::NotSaved;
-  // The row the append took may differ from the count read above when the log was found
-  // changed and counted again before the write.
-  record.row = static_cast<int32_t>(log->recordCount - 1);
-  if (SyncLogData(log) != 0) {
-    // Not known to last: taken back, so that the kept fields can be saved again without a copy.
-    if (TakeBackAppend(log, static_cast<uint32_t>(record.row)) == 0) {
-      RefreshLogListsOf(log);
-      return SaveResult::NotSaved;
-    }
-  }
-  const bool indexed = IndexRecord(log, record);
-  ShowSaved(list);
-  return indexed ? SaveResult::Saved : SaveResult::SavedUnindexed;
+  return AppendNewQso(list, &record);
 }
 
 int UpdateQso(HWND dialog) {
