@@ -1,0 +1,67 @@
+// Reading a contest definition file through the file seam. The file is open only while it is
+// read whole; the parser then works on the bytes.
+#include <vector>
+
+#include "contest/contest_definition.h"
+#include "diag/messages.h"
+#include "platform/files.h"
+#include "platform/memory.h"
+
+namespace zelb {
+namespace {
+
+// 0 with the file's bytes, or -1 after a message naming the file.
+int ReadDefinitionBytes(const std::u16string& name, std::vector<char>* bytes) {
+  UniqueFile file(FileOpen(name, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting));
+  if (!file) {
+    const WinError error = GetLastError();
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, name, error);
+    return -1;
+  }
+  uint64_t size = 0;
+  if (!FileSize(file.get(), &size)) {
+    ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, name, GetLastError());
+    return -1;
+  }
+  if (size > SIZE_MAX || !ResizeBuffer(bytes, static_cast<size_t>(size))) {
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, size);
+    return -1;
+  }
+  // The size is where reading stops: a file that grows meanwhile is read as it was.
+  size_t got = 0;
+  while (got < bytes->size()) {
+    uint32_t done = 0;
+    const size_t left = bytes->size() - got;
+    const auto chunk = static_cast<uint32_t>(left < (1u << 30) ? left : (1u << 30));
+    if (!FileRead(file.get(), bytes->data() + got, chunk, &done)) {
+      const WinError error = GetLastError();
+      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, name, error, error);
+      return -1;
+    }
+    if (done == 0) break;
+    got += done;
+  }
+  bytes->resize(got);
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<ContestDefinition> LoadContestDefinition(const std::u16string& fileName, ContestSyntax* syntax) {
+  ContestSyntax found;
+  if (syntax != nullptr) *syntax = found;
+  std::unique_ptr<ContestDefinition> definition(NewRecord<ContestDefinition>());
+  if (!definition) {
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, sizeof(ContestDefinition));
+    return nullptr;
+  }
+  std::vector<char> bytes;
+  if (ReadDefinitionBytes(fileName, &bytes) != 0) return nullptr;
+  if (ParseContestDefinition(std::string_view(bytes.data(), bytes.size()), definition.get(), &found) != 0) {
+    if (syntax != nullptr) *syntax = found;
+    return nullptr;
+  }
+  return definition;
+}
+
+}  // namespace zelb
