@@ -35,6 +35,7 @@ const MessageEntry MessageTable[] = {
     {MSG_DUPLICATE, u"この局とは一度交信しています（二重交信）", 0},
     {MSG_HISTORY_NOT_DELETABLE, u"ベースログファイルの交信履歴は削除できません", 0},
     {MSG_ROW_CHANGED, u"ファイル「%s」の%d行目は、このダイアログが開いてから別のQSOになりました。\n変更は書き込みません。入力した内容はダイアログに残っています。", 2},
+    {MSG_CONTEST_SYNTAX, u"コンテストファイル「%s」の%d行目が読めません: %s\nほかのファイルを選んでください。", 3},
     {MSG_ROW_LOG_CLOSED, u"このQSOのログファイルは閉じられたため、変更を書き込めません。\n入力した内容はダイアログに残っています。", 0},
     // A default-values file the program could not read whole is never written over: the lines
     // it left out would be lost.

@@ -59,9 +59,9 @@ bool WriteDemoDefaults(const std::u16string& path) {
   return zelb::SetDefaultsFileName(path) == 0 && zelb::SaveDefaultsFile() == 0;
 }
 
-// The JARL list that comes with the sources (data/master), copied byte for byte.
-bool CopyMasterFile(const std::string& target) {
-  FILE* in = std::fopen(ZELB_DEMO_MASTER, "rb");
+// A file that comes with the sources (the JARL list, the contest files), copied byte for byte.
+bool CopyDataFile(const char* source, const std::string& target) {
+  FILE* in = std::fopen(source, "rb");
   if (in == nullptr) return false;
   std::string bytes;
   char buffer[8192];
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   }
 
   const std::string masterPath = folder + "/master.txt";
-  if (!CopyMasterFile(masterPath)) {
+  if (!CopyDataFile(ZELB_DEMO_MASTER, masterPath)) {
     std::fprintf(stderr, "zelbdemo: cannot copy %s to %s\n", ZELB_DEMO_MASTER, masterPath.c_str());
     return 1;
   }
@@ -119,6 +119,16 @@ int main(int argc, char** argv) {
   zelb::MasterTable* master = zelb::LoadMasterFile(zelb::PathFromUtf8(masterPath));
   if (master == nullptr) return 1;
   zelb::CloseMasterFile(master);
+
+  // Two contest files to run or to start one's own from; the first is the one Ctrl+0 opens.
+  const std::string contestPath = folder + "/ALLJA1.ZBC";
+  for (const char* name : {"ALLJA1.ZBC", "PREF.ZBC"}) {
+    const std::string source = std::string(ZELB_DEMO_CONTESTS) + "/" + name;
+    if (!CopyDataFile(source.c_str(), folder + "/" + name)) {
+      std::fprintf(stderr, "zelbdemo: cannot copy %s to %s\n", source.c_str(), folder.c_str());
+      return 1;
+    }
+  }
 
   // A first start writes every default; then the base log and the default values are filled in.
   zelb::SetRegistryFilePath(folder + "/registry.reg");
@@ -130,13 +140,13 @@ int main(int argc, char** argv) {
   };
   if (zelb::RegCreateKey(zelb::kSettingsKey, &key) != zelb::ERROR_SUCCESS || !setName(u"BakFile", wideLog) ||
       !setName(u"DefFile", defaultsPath) || !setName(u"JaAll", zelb::PathFromUtf8(jaallPath)) ||
-      !setName(u"MstFile", zelb::PathFromUtf8(masterPath)) ||
+      !setName(u"MstFile", zelb::PathFromUtf8(masterPath)) || !setName(u"Contest", zelb::PathFromUtf8(contestPath)) ||
       zelb::RegCloseKey(key) != zelb::ERROR_SUCCESS) {
     std::fprintf(stderr, "zelbdemo: cannot write %s/registry.reg\n", folder.c_str());
     return 1;
   }
   std::printf("zelbdemo: made %s (3000 QSOs), its default values, the master file with its cache, a JAALL "
-              "directory of %zu stations (%s first worked there) and its settings\n",
+              "directory of %zu stations (%s first worked there), two contest files and its settings\n",
               logPath.c_str(), list.stations.size(), zelb::demo::kDemoDirectoryOnlyCall);
   return 0;
 }

@@ -318,6 +318,7 @@ void RegisterProgramDialogs() {
         EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89)}) {
     RegisterDialogTemplate(dialog);
   }
+  RegisterContestDialogs();
 }
 
 int EntryLayoutTemplate(uint32_t logFlag) {

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "resources/contest_controls.h"
 #include "resources/entry_controls.h"
 
 namespace zelb {
@@ -31,6 +32,10 @@ inline constexpr int DIALOG_VALUE_POPUP = 139;
 inline constexpr int IDC_VALUE_LIST = 1072;
 // "入力ダイアログ設定": an entry slot's layout and whether its dialog keeps its place and opens at
 // start.
+// The contest entry dialog, whose buttons the contest file names.
+inline constexpr int DIALOG_CONTEST = 140;
+inline constexpr int DIALOG_CONTEST_PORTRAIT = 1225;
+
 // The change export: which marks of the base log go to the add log.
 inline constexpr int DIALOG_EXPORT = 143;
 inline constexpr int IDC_EXPORT_ADDED = 1178;
@@ -101,5 +106,7 @@ int EntryLayoutTemplate(uint32_t logFlag);
 const std::vector<Accelerator>& MainAccelerators();
 // Registers every dialog template with the dialog manager; registering again replaces them.
 void RegisterProgramDialogs();
+// The contest dialog's two layouts (RegisterProgramDialogs registers them too).
+void RegisterContestDialogs();
 
 }  // namespace zelb

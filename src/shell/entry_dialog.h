@@ -16,6 +16,8 @@
 
 namespace zelb {
 
+struct LogList;
+
 // The commands an entry dialog takes (WM_COMMAND ids; lParam carries the argument).
 enum : uint16_t {
   ECMD_SAVE = 1,

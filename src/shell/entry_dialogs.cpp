@@ -7,6 +7,7 @@
 #include "platform/memory.h"
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
+#include "shell/contest_dialog.h"
 #include "shell/entry_dialog.h"
 #include "shell/log_list.h"
 #include "shell/settings.h"
@@ -53,25 +54,31 @@ void MoveToSlotPosition(HWND window, int settingsSlot) {
   SetForegroundWindow(window);
 }
 
-// A dialog of the settings slot's layout, at the slot's place when it keeps one, entered at
-// the head of the registry; null after message 1 or 129, the registry then unchanged.
-EntryDialogInfo* RegisterNewDialog(const EntryKey& key, uint32_t kind, int settingsSlot, HWND owner) {
-  EntryDialogInfo* entry = NewRecord<EntryDialogInfo>();
-  if (entry == nullptr) {
-    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<int64_t>(sizeof(EntryDialogInfo)));
-    return nullptr;
-  }
-  const int templateId = EntryLayoutTemplate(GetSettings().EntrySlots[settingsSlot].LogFlag);
-  entry->window = CreateEntryDialogWindow(templateId, owner);
-  if (entry->window == nullptr) {
-    delete entry;
+// `window` entered at the head of the registry (destroyed when that fails); null after
+// message 1 or 129, the registry then unchanged.
+EntryDialogInfo* RegisterDialogWindow(HWND window, const EntryKey& key, uint32_t kind) {
+  if (window == nullptr) {
     ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
     return nullptr;
   }
+  EntryDialogInfo* entry = NewRecord<EntryDialogInfo>();
+  if (entry == nullptr) {
+    DestroyWindow(window);
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<int64_t>(sizeof(EntryDialogInfo)));
+    return nullptr;
+  }
+  entry->window = window;
   entry->key = key;
   entry->kind = kind;
-  MoveToSlotPosition(entry->window, settingsSlot);
   Link(entry);
+  return entry;
+}
+
+// A dialog of the settings slot's layout, at the slot's place when it keeps one.
+EntryDialogInfo* RegisterNewDialog(const EntryKey& key, uint32_t kind, int settingsSlot, HWND owner) {
+  const int templateId = EntryLayoutTemplate(GetSettings().EntrySlots[settingsSlot].LogFlag);
+  EntryDialogInfo* entry = RegisterDialogWindow(CreateEntryDialogWindow(templateId, owner), key, kind);
+  if (entry != nullptr) MoveToSlotPosition(entry->window, settingsSlot);
   return entry;
 }
 
@@ -102,8 +109,15 @@ void BindEntryDialog(EntryDialogInfo* entry, LogList* list) {
 int OpenNewEntryDialog(HWND mainWindow, uint32_t kind, int slot) {
   const EntryKey key = SlotKey(slot);
   EntryDialogInfo* entry = FindEntryDialogByKey(kind, key);
+  if (kind == ENTRY_CONTEST) {
+    if (entry == nullptr) entry = RegisterDialogWindow(CreateContestDialogWindow(mainWindow), key, kind);
+    if (entry == nullptr) return -1;
+    // Opened again, it loads its contest file afresh.
+    ShowAndRaise(entry->window);
+    SendMessage(entry->window, WM_COMMAND, CONTEST_INITIALISE, 0);
+    return 0;
+  }
   if (entry == nullptr) {
-    // Only the new-entry dialogs are made here; the contest dialog comes with its own module.
     if (kind != ENTRY_NEW || slot < 1 || slot > 3) return -1;
     entry = RegisterNewDialog(key, kind, slot - 1, mainWindow);
     if (entry == nullptr) return -1;

@@ -97,7 +97,7 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
     case IDM_ENTRY_1: OpenNewEntryDialog(window, ENTRY_NEW, 1); return false;
     case IDM_ENTRY_2: OpenNewEntryDialog(window, ENTRY_NEW, 2); return false;
     case IDM_ENTRY_3: OpenNewEntryDialog(window, ENTRY_NEW, 3); return false;
-    case IDM_ENTRY_CONTEST: NotYet(window, u"ログ入力 - Contest"); return false;
+    case IDM_ENTRY_CONTEST: OpenNewEntryDialog(window, ENTRY_CONTEST, 0); return false;
     case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
     case IDM_WC_MARKING: NotYet(window, u"W/C 書き込み"); return true;
     case IDM_REORGANISE: NotYet(window, u"Log File整理"); return true;

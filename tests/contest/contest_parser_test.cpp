@@ -172,6 +172,18 @@ TEST_F(LoadContestDefinitionTest, LoadsAGoodFileSilently) {
   EXPECT_TRUE(RecordedMessageBoxes().empty());
 }
 
+// The files shipped for users to run and to copy from: whole, past their comment blocks.
+TEST_F(LoadContestDefinitionTest, TheShippedExamplesLoad) {
+  for (const char* name : {"ALLJA1.ZBC", "PREF.ZBC"}) {
+    ContestSyntax syntax;
+    const std::unique_ptr<ContestDefinition> definition =
+        LoadContestDefinition(PathFromUtf8(std::string(ZELB_CONTEST_DATA) + "/" + name), &syntax);
+    ASSERT_NE(definition, nullptr) << name << " line " << syntax.line;
+    EXPECT_EQ(definition->onReturn.size(), 1u) << name;
+    EXPECT_TRUE(Of(*definition, IDC_CONTEST_BFN1).refresh.has_value()) << name << ": read to its last line";
+  }
+}
+
 TEST_F(LoadContestDefinitionTest, ASyntaxErrorIsSilentAndNamesItsLine) {
   const std::u16string name = Write("TITLE \"ALL JA1\"\nECAL\n");
   ContestSyntax syntax;
