@@ -92,7 +92,7 @@ TEST_F(WcMarkingTest, OneRecordMarksItsPlaceAndItsParent) {
       {"city, not the county with its key", WcQso("0101", "1.9", "   "), Only({{L0101, 0x8000}})},
       {"no band", WcQso("100101", "30", "  *"), Only({})},
       {"blank code", WcQso("", "7.050", "  *"), Only({})},
-      {"unknown code", WcQso("4711", "7.050", "  *"), Only({})},
+      {"unknown code", WcQso("9999", "7.050", "  *"), Only({})},
       {"ward of an unknown city", WcQso("999901", "7.050", "   "), Only({{L999901, 0x2000}})},
       {"deleted", WcQso("100101", "7.050", "  *", MARK_DELETED), Only({})},
       {"code read to its first odd character", WcQso("1001-2", "7", "   "), Only({{L1001, 0x2000}})},
@@ -142,7 +142,7 @@ class WcPassTest : public WcMarkingTest {
 
 // Enough rows for several reads, with the marks of a few places among many unknown codes.
 std::vector<std::string> ManyQsos() {
-  std::vector<std::string> records(1000, WcQso("4711", "7.050", "  *"));
+  std::vector<std::string> records(1000, WcQso("9999", "7.050", "  *"));
   records[3] = WcQso("100101", "7.050", "  *");
   records[400] = WcQso("100102", "430", "   ");
   records[700] = WcQso("01001A", "1.9", "  *", MARK_DELETED);
