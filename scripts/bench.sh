@@ -5,6 +5,8 @@
 # (saving a QSO, Enter in CALL) on the largest log against SQLite (about a minute more).
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_filter=lookup]   # no entry steps
 #   scripts/bench.sh entry [flags, e.g. --benchmark_filter=call]   # the entry steps alone
+#   scripts/bench.sh refdata   # master file load, W/C marking of 1,000,000 QSOs against SQLite,
+#                              # JAALL directory look-ups (about a minute, 0.3 GB of disk)
 #   ZELB_BENCH_SIZES=10000 scripts/bench.sh entry                   # ... on 10,000 QSOs
 #   ZELB_BENCH_SIZES=10000,100000 scripts/bench.sh   # a shorter run
 #   ZELB_BENCH_DIR=/some/folder scripts/bench.sh     # keep the logs for the next run
@@ -18,7 +20,7 @@ scripts/setup.sh bench
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target zelb_index_bench zelb_index_memory zelb_first_screen zelb_entry_bench \
-  zelb_master_bench
+  zelb_master_bench zelb_wc_bench zelb_jaall_bench
 
 # One folder for all programs, so that the later ones reuse the logs and their indexes.
 if [ -z "${ZELB_BENCH_DIR:-}" ]; then
@@ -27,6 +29,16 @@ if [ -z "${ZELB_BENCH_DIR:-}" ]; then
 fi
 export ZELB_BENCH_DIR
 
+refdata() {
+  "$build/bench/zelb_master_bench"
+  "$build/bench/zelb_wc_bench"
+  "$build/bench/zelb_jaall_bench"
+}
+
+if [ "${1:-}" = "refdata" ]; then
+  refdata
+  exit
+fi
 if [ "${1:-}" = "entry" ]; then
   shift
   "$build/bench/zelb_entry_bench" "$@"
@@ -35,7 +47,7 @@ fi
 "$build/bench/zelb_index_bench" "$@"
 "$build/bench/zelb_index_memory"
 "$build/bench/zelb_first_screen"
-"$build/bench/zelb_master_bench"
+refdata
 # Flags name index benchmarks: the entry steps come with a whole run only.
 if [ $# -eq 0 ]; then
   "$build/bench/zelb_entry_bench"

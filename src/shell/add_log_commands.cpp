@@ -16,8 +16,6 @@ std::u16string FolderOf(const std::u16string& path) {
   return slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
 }
 
-constexpr uint32_t kFileDialogFlags = 0x00200800;
-
 HWND MainWindowOf(HWND owner) {
   HWND top = owner;
   while (top != nullptr && GetParent(top) != nullptr) top = GetParent(top);

@@ -26,6 +26,8 @@ constexpr PassLook kPassLooks[] = {
     {ProgressTask::DeleteRecord, DIALOG_PROGRESS, u"DATAの削除", u"Execute ...", u"Execut ... %d/%d(%d%%)"},
     {ProgressTask::LoadMasterFile, DIALOG_PROGRESS, u"Master File Loading", u"Loading ... ",
      u"Loading ... %d/%d(%d%%)"},
+    {ProgressTask::MarkWorkedConfirmed, DIALOG_PROGRESS, u"Master File Mark", u"Marking W/C ... ",
+     u"Marking W/C ... %d/%d(%d%%)"},
 };
 
 const PassLook& LookOf(ProgressTask task) {

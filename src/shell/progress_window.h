@@ -1,5 +1,5 @@
-// The modeless progress window of a long pass (the index build, a physical delete, the master cache): the
-// shell's answer to the progress that storage reports.
+// The modeless progress window of a long pass (the index build, a physical delete, the master
+// cache, W/C marking): the shell's answer to the progress that storage reports.
 #pragma once
 #include "platform/ui/window.h"
 

@@ -87,6 +87,9 @@ struct FileDialogRequest {
   std::u16string defaultExtension;  // appended when the chosen name has none
   uint32_t flags = 0;
 };
+// The flags the program's file dialogs ask for: the path must exist (0x800), with the bit
+// 0x00200000 the device's dialogs were always given. The file itself need not exist.
+inline constexpr uint32_t kFileDialogFlags = 0x00200800;
 bool GetOpenFileName(FileDialogRequest* request);  // false when cancelled
 bool GetSaveFileName(FileDialogRequest* request);
 // Headless: the next file dialog returns this path (or is cancelled when empty or when nothing
