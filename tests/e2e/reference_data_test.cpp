@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "e2e/e2e_support.h"
 #include "e2e/entry_screen.h"
@@ -64,6 +66,72 @@ TEST(EndToEnd, CityButtonWithTheInitialListsTheCallAreasCities) {
   session->Keys("Down Enter");
   ASSERT_TRUE(WaitForField(*session, "QTH", "昭島市")) << session->Screen();
   EXPECT_EQ(ShownFields(session->Screen())["CODE"], "1008");
+}
+
+// The W/C marks the demo log gives 100101 per band of the QTH list (0 to 14): "C" when a card
+// came on that band (the QSL field's third character), else "W" when worked there.
+std::vector<std::string> ExpectedMarks(const DemoHome& home) {
+  const std::vector<std::pair<std::string, int>> bands = {
+      {"1.9", 0}, {"3.5", 1}, {"7", 2}, {"10", 3}, {"14", 4}, {"18", 5}, {"21", 6}, {"24", 7},
+      {"28", 8},  {"50", 9},  {"144", 10}, {"430", 11}, {"1200", 12}};
+  std::vector<std::string> marks(15);
+  const std::string log = test::ReadBytes(home.File("BACKUP.TXT"));
+  for (size_t at = 0; at + test::kRecordBytes <= log.size(); at += test::kRecordBytes) {
+    const std::string record = log.substr(at, test::kRecordBytes);
+    if (record.compare(10, 6, "100101") != 0 || record[200] == 'D') continue;
+    const std::string freq = test::Trim(record.substr(22, 7));
+    for (const auto& [text, band] : bands) {
+      if (freq != text) continue;
+      const bool confirmed = record[46] != ' ';
+      std::string& mark = marks[static_cast<size_t>(band)];
+      if (confirmed) mark = "C";
+      else if (mark.empty()) mark = "W";
+    }
+  }
+  return marks;
+}
+
+TEST(EndToEnd, WcMarkingShowsWorkedAndConfirmedBandsInTheQthList) {
+  DemoHome home;
+  const std::vector<std::string> expected = ExpectedMarks(home);
+  auto session = OpenEntryDialog(home);
+  // ﾂｰﾙ, W/C 書き込み (the third item): the base log marks the master file.
+  session->Keys("Escape");
+  ASSERT_TRUE(session->WaitForGone(TitleBar("L1: "))) << session->Screen();
+  session->Keys("M-t");
+  ASSERT_TRUE(session->WaitFor("W/C 書き込み")) << session->Screen();
+  session->Keys("Down Down Enter");
+  ASSERT_TRUE(session->WaitForGone("W/C 書き込み")) << session->Screen();
+  session->Keys("C-1");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
+  session->Keys("C-q");
+  ASSERT_TRUE(session->WaitFor(TitleBar("JCC/JCG"))) << session->Screen();
+  session->Text("100101");
+  session->Keys("M-c");
+  ASSERT_TRUE(session->WaitFor("100101    千代田区")) << session->Screen();
+
+  // Each band column lies between two bars of the header; the row's cell there holds its mark.
+  const std::vector<std::string> lines = test::SplitLines(session->Screen());
+  std::vector<std::string> header;
+  std::vector<std::string> row;
+  for (const std::string& line : lines) {
+    if (line.find("|QTH") != std::string::npos) header = test::Cells(line);
+    if (line.find("100101    千代田区") != std::string::npos) row = test::Cells(line);
+  }
+  ASSERT_FALSE(header.empty());
+  std::vector<size_t> bars;
+  for (size_t cell = 0; cell < header.size(); ++cell) {
+    if (header[cell] == "|") bars.push_back(cell);
+  }
+  ASSERT_GE(bars.size(), 4u) << "at least the first bands are on the screen";
+  int shown = 0;
+  for (size_t band = 0; band + 2 < bars.size() && band < 15; ++band) {
+    std::string cell;
+    for (size_t at = bars[band + 1] + 1; at <= bars[band + 2] && at < row.size(); ++at) cell += row[at];
+    EXPECT_EQ(test::Trim(cell), expected[band]) << "band " << band << "\n" << session->Screen();
+    shown += expected[band].empty() ? 0 : 1;
+  }
+  EXPECT_GT(shown, 0) << "the demo works 100101 on the bands shown";
 }
 
 }  // namespace
