@@ -96,12 +96,15 @@ TEST(EndToEnd, WcMarkingShowsWorkedAndConfirmedBandsInTheQthList) {
   const std::vector<std::string> expected = ExpectedMarks(home);
   auto session = OpenEntryDialog(home);
   // ﾂｰﾙ, W/C 書き込み (the third item): the base log marks the master file.
-  session->Keys("Escape");
+  test::PressEscape(*session);
   ASSERT_TRUE(session->WaitForGone(TitleBar("L1: "))) << session->Screen();
   session->Keys("M-t");
   ASSERT_TRUE(session->WaitFor("W/C 書き込み")) << session->Screen();
+  const std::string cacheBefore = test::ReadBytes(home.File("master.ZBM"));
   session->Keys("Down Down Enter");
-  ASSERT_TRUE(session->WaitForGone("W/C 書き込み")) << session->Screen();
+  // The marks are stored in the master cache at the end of the pass.
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ReadBytes(home.File("master.ZBM")) != cacheBefore; }))
+      << session->Screen();
   session->Keys("C-1");
   ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
   session->Keys("C-q");
