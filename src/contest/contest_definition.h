@@ -19,8 +19,8 @@
 //   <control> MASK "<p>"  MASK: the control's text is rewritten through the pattern <p>
 //
 // Rules:
-//   (1) A line ends at an LF; one CR before the LF is dropped. Bytes after the last LF are no
-//       line. A line longer than 1024 bytes fails the file.
+//   (1) A line ends at an LF or at the end of the file; one CR before it is dropped. A line
+//       longer than 1024 bytes fails the file.
 //   (2) Leading spaces and tabs are skipped. A blank line ends the definition: what follows it
 //       is never read. A line that is no comment, control, INIT, RETURN or TITLE is ignored.
 //   (3) Control names and keywords match in either case, by their own characters alone

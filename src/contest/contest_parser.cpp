@@ -173,9 +173,10 @@ int ParseContestDefinition(std::string_view bytes, ContestDefinition* definition
   *syntax = ContestSyntax{};
   uint32_t number = 0;
   size_t start = 0;
-  while (true) {
-    const size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) return 0;  // rule (1): no LF, no line
+  while (start < bytes.size()) {
+    // Rule (1): a file saved without its last line feed keeps its last line.
+    size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
     std::string_view line = bytes.substr(start, end - start);
     start = end + 1;
     ++number;
@@ -193,6 +194,7 @@ int ParseContestDefinition(std::string_view bytes, ContestDefinition* definition
       return -1;
     }
   }
+  return 0;
 }
 
 }  // namespace zelb

@@ -27,21 +27,11 @@ int ReadDefinitionBytes(const std::u16string& name, std::vector<char>* bytes) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, size);
     return -1;
   }
-  // The size is where reading stops: a file that grows meanwhile is read as it was.
-  size_t got = 0;
-  while (got < bytes->size()) {
-    uint32_t done = 0;
-    const size_t left = bytes->size() - got;
-    const auto chunk = static_cast<uint32_t>(left < (1u << 30) ? left : (1u << 30));
-    if (!FileRead(file.get(), bytes->data() + got, chunk, &done)) {
-      const WinError error = GetLastError();
-      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, name, error, error);
-      return -1;
-    }
-    if (done == 0) break;
-    got += done;
+  if (!FileReadToSize(file.get(), bytes)) {
+    const WinError error = GetLastError();
+    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, name, error, error);
+    return -1;
   }
-  bytes->resize(got);
   return 0;
 }
 

@@ -44,19 +44,11 @@ int ReadDefaultsBytes(const std::u16string& name, std::vector<char>* bytes) {
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, size);
     return -1;
   }
-  // The size is where reading stops: a file that grows meanwhile is read as it was.
-  size_t got = 0;
-  while (got < bytes->size()) {
-    uint32_t done = 0;
-    if (!FileRead(file.get(), bytes->data() + got, static_cast<uint32_t>(bytes->size() - got), &done)) {
-      const WinError error = GetLastError();
-      ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, name, error, error);
-      return -1;
-    }
-    if (done == 0) break;
-    got += done;
+  if (!FileReadToSize(file.get(), bytes)) {
+    const WinError error = GetLastError();
+    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, name, error, error);
+    return -1;
   }
-  bytes->resize(got);
   return 0;
 }
 

@@ -120,6 +120,20 @@ bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done) {
   return read;
 }
 
+bool FileReadToSize(PlatformFile* file, std::vector<char>* bytes) {
+  size_t got = 0;
+  while (got < bytes->size()) {
+    uint32_t done = 0;
+    const size_t left = bytes->size() - got;
+    const auto chunk = static_cast<uint32_t>(left < (1u << 30) ? left : (1u << 30));
+    if (!FileRead(file, bytes->data() + got, chunk, &done)) return false;
+    if (done == 0) break;
+    got += done;
+  }
+  bytes->resize(got);
+  return true;
+}
+
 bool FileReadAt(PlatformFile* file, uint64_t offset, void* buffer, uint32_t n, uint32_t* done) {
   uint32_t total = 0;
   const bool read = ReadSpan(file, offset, buffer, n, &total);

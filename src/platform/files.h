@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -37,6 +38,10 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
 // Reads up to n bytes at the file pointer and moves it past them; *done is 0 at the end of the
 // file (a success). False on failure.
 bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done);
+// Reads from the file's position into all of `bytes` (sized by the caller, say to the file's
+// size) and shrinks it to what the file held: a file that grows meanwhile is read as it was
+// when sized. False on a read failure, GetLastError() saying why.
+bool FileReadToSize(PlatformFile* file, std::vector<char>* bytes);
 // Writes n bytes at the file pointer; false on failure, *done then tells how many bytes did
 // reach the file (the pointer moves past them).
 bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done);

@@ -54,20 +54,22 @@ void MoveToSlotPosition(HWND window, int settingsSlot) {
   SetForegroundWindow(window);
 }
 
-// `window` entered at the head of the registry (destroyed when that fails); null after
-// message 1 or 129, the registry then unchanged.
-EntryDialogInfo* RegisterDialogWindow(HWND window, const EntryKey& key, uint32_t kind) {
-  if (window == nullptr) {
-    ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
-    return nullptr;
-  }
+// A dialog made by `create` entered at the head of the registry; null after message 1 or 129,
+// the registry then unchanged. The registry's record comes first, so that a dialog is never
+// made that could not be kept.
+template <typename Create>
+EntryDialogInfo* RegisterDialog(const EntryKey& key, uint32_t kind, Create&& create) {
   EntryDialogInfo* entry = NewRecord<EntryDialogInfo>();
   if (entry == nullptr) {
-    DestroyWindow(window);
     ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, static_cast<int64_t>(sizeof(EntryDialogInfo)));
     return nullptr;
   }
-  entry->window = window;
+  entry->window = create();
+  if (entry->window == nullptr) {
+    delete entry;
+    ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
+    return nullptr;
+  }
   entry->key = key;
   entry->kind = kind;
   Link(entry);
@@ -77,7 +79,7 @@ EntryDialogInfo* RegisterDialogWindow(HWND window, const EntryKey& key, uint32_t
 // A dialog of the settings slot's layout, at the slot's place when it keeps one.
 EntryDialogInfo* RegisterNewDialog(const EntryKey& key, uint32_t kind, int settingsSlot, HWND owner) {
   const int templateId = EntryLayoutTemplate(GetSettings().EntrySlots[settingsSlot].LogFlag);
-  EntryDialogInfo* entry = RegisterDialogWindow(CreateEntryDialogWindow(templateId, owner), key, kind);
+  EntryDialogInfo* entry = RegisterDialog(key, kind, [&] { return CreateEntryDialogWindow(templateId, owner); });
   if (entry != nullptr) MoveToSlotPosition(entry->window, settingsSlot);
   return entry;
 }
@@ -110,7 +112,7 @@ int OpenNewEntryDialog(HWND mainWindow, uint32_t kind, int slot) {
   const EntryKey key = SlotKey(slot);
   EntryDialogInfo* entry = FindEntryDialogByKey(kind, key);
   if (kind == ENTRY_CONTEST) {
-    if (entry == nullptr) entry = RegisterDialogWindow(CreateContestDialogWindow(mainWindow), key, kind);
+    if (entry == nullptr) entry = RegisterDialog(key, kind, [&] { return CreateContestDialogWindow(mainWindow); });
     if (entry == nullptr) return -1;
     // Opened again, it loads its contest file afresh.
     ShowAndRaise(entry->window);

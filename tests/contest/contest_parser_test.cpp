@@ -102,14 +102,15 @@ TEST(ContestParserTest, StringsKeepEscapesAndShiftJisCharactersWhole) {
   EXPECT_EQ(Of(definition, IDC_CONTEST_ECD2).refresh->text, "");
 }
 
-TEST(ContestParserTest, TheDefinitionEndsAtABlankLineOrAtTheLastLineFeed) {
+TEST(ContestParserTest, TheDefinitionEndsAtABlankLineOrAtTheEndOfTheFile) {
   const ContestDefinition blank = Parsed("ECAL \"1\"\nEARA \"2\"\nERSR \"3\"\n \t\nERSS \"4\"\nECAL\n");
   EXPECT_TRUE(Of(blank, IDC_CONTEST_ERSR).refresh.has_value());
   EXPECT_FALSE(Of(blank, IDC_CONTEST_ERSS).refresh.has_value());
 
-  const ContestDefinition unended = Parsed("ECAL \"1\"\nEARA \"2\"");
+  // A file saved without its last line feed keeps its last line.
+  const ContestDefinition unended = Parsed("ECAL \"1\"\r\nEARA \"2\"");
   EXPECT_TRUE(Of(unended, IDC_CONTEST_ECAL).refresh.has_value());
-  EXPECT_FALSE(Of(unended, IDC_CONTEST_EARA).refresh.has_value());
+  EXPECT_TRUE(Of(unended, IDC_CONTEST_EARA).refresh.has_value());
 }
 
 TEST(ContestParserTest, ABadLineFailsTheFileAndIsNamed) {

@@ -140,13 +140,14 @@ TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
     const char* key;
     const char* shows;
     const char* closeKey;
+    const char* answer = nullptr;  // to the question closing asks
   };
   const Case cases[] = {
       {"C-1", "L1: ", "Escape"}, {"C-2", "L2: ", "Escape"}, {"C-3", "L3: ", "Escape"},
       {"M-2", "L2: ", "C-w"},     // stocked: hidden, not closed
       {"C-w", "L2: ", "Escape"},  // the stocked dialog again
-      {"C-0", "「ログ入力 - Contest」はまだ使えません", "Enter"},
-      {"M-0", "「ログ入力 - Contest」はまだ使えません", "Enter"},
+      {"C-0", "┌ ALL JA1 ─", "Escape", "y"},
+      {"M-0", "┌ ALL JA1 ─", "Escape", "y"},
   };
   DemoHome home;
   auto session = StartZelbce(home.path());
@@ -157,6 +158,10 @@ TEST(EndToEnd, CtrlDigitsCtrlWAndTheirAltFallbacksReachTheProgram) {
     session->Keys(c.key);
     ASSERT_TRUE(session->WaitFor(c.shows)) << session->Screen();
     session->Keys(c.closeKey);
+    if (c.answer != nullptr) {
+      ASSERT_TRUE(session->WaitFor("終了してもよろしいですか？")) << session->Screen();
+      session->Keys(c.answer);
+    }
     ASSERT_TRUE(session->WaitForGone(c.shows)) << session->Screen();
   }
   // Inside a dialog Alt+digits stay Alt+digits, for the dialog's own buttons: the fallback

@@ -1,0 +1,52 @@
+// The change export as a user runs it from the menu: the base log's added, changed and deleted
+// contacts copied, unmarked, to the end of the open add log, the base log left as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/e2e_support.h"
+
+namespace zelb {
+namespace {
+
+using test::DemoHome;
+
+constexpr size_t kMarkOffset = 200;
+
+TEST(EndToEnd, BaseLogOutputCopiesTheMarkedContactsIntoTheAddLog) {
+  DemoHome home;
+  // Three contacts as this program marks them: added, changed, deleted.
+  std::string base = test::ReadBytes(home.File("BACKUP.TXT"));
+  const char marks[] = {'I', 'U', 'D'};
+  const size_t rows[] = {5, 17, 2000};
+  std::string expected;
+  for (size_t i = 0; i < 3; ++i) {
+    const size_t at = rows[i] * test::kRecordBytes;
+    base[at + kMarkOffset] = marks[i];
+    expected += base.substr(at, kMarkOffset) + "\r\n";
+  }
+  test::WriteBytes(home.File("BACKUP.TXT"), base);
+  const std::string earlier = test::ReadBytes(home.File("BACKUP.TXT")).substr(0, test::kRecordBytes);
+  test::WriteBytes(home.File("EXPORT.TXT"), earlier);
+
+  auto session = test::StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  test::OpenAddLog(*session, home.File("EXPORT.TXT"));
+  session->Keys("M-t");
+  ASSERT_TRUE(session->WaitFor("ベースログ出力")) << session->Screen();
+  session->Keys("Down Down Down Down Enter");
+  ASSERT_TRUE(session->WaitFor("データ出力")) << session->Screen();
+  ASSERT_TRUE(session->WaitFor("削除された交信ログ")) << session->Screen();
+  session->Keys("Enter");  // 出力開始 with every box checked
+  ASSERT_TRUE(session->WaitForGone("データ出力")) << session->Screen();
+  std::string added;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    added = test::ReadBytes(home.File("EXPORT.TXT"));
+    return added.size() == 4 * test::kRecordBytes;
+  })) << added.size();
+  EXPECT_EQ(added, earlier + expected) << "after the add log's own record, in the base log's order, unmarked";
+  EXPECT_EQ(test::ReadBytes(home.File("BACKUP.TXT")), base) << "the base log keeps its marks";
+}
+
+}  // namespace
+}  // namespace zelb
