@@ -1,6 +1,7 @@
-// Progress of a long pass (the index build, a physical delete, the master cache build). The pass says which
-// pass runs and how far it has got; what the user sees of that (a window, its texts, how often
-// it is redrawn) is the business of whoever installs the callback, the shell. With none
+// Progress of a long pass (the index build, a physical delete, the master cache build, a
+// reorganisation). The pass says which pass runs and how far it has got; what the user sees of
+// that (a window, its texts, how often it is redrawn) is the business of whoever installs the
+// callback, the shell. With none
 // installed (no main window, or tests that do not care) the pass runs unseen.
 #pragma once
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 namespace zelb {
 
-enum class ProgressTask { BuildCallSignIndex, DeleteRecord, LoadMasterFile };
+enum class ProgressTask { BuildCallSignIndex, DeleteRecord, LoadMasterFile, ReorganiseLog };
 enum class ProgressStage { Start, Advance, Finish };
 
 struct ProgressReport {
