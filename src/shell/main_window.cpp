@@ -15,6 +15,7 @@
 #include "shell/index_dialogs.h"
 #include "shell/list_actions.h"
 #include "shell/log_list.h"
+#include "shell/reorganise.h"
 #include "shell/settings.h"
 #include "storage/index_file.h"
 
@@ -99,7 +100,7 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
     case IDM_ENTRY_CONTEST: NotYet(window, u"ログ入力 - Contest"); return false;
     case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
     case IDM_WC_MARKING: NotYet(window, u"W/C 書き込み"); return true;
-    case IDM_REORGANISE: NotYet(window, u"Log File整理"); return true;
+    case IDM_REORGANISE: ReorganiseLogs(window); return true;
     case IDM_BASE_LOG_OUTPUT: NotYet(window, u"ベースログ出力"); return true;
     default:
       if (LogList* shown = ShownLogList()) {
