@@ -345,7 +345,6 @@ int CopyTrailingBytes(LogFile* log, PlatformFile* to, const std::u16string& toPa
   return WriteToRewriteFile(to, toPath, bytes, trailing);
 }
 
-
 int TakeOverRewriteFile(LogFile* log, PlatformFile* rewritten, const std::u16string& path, uint32_t records) {
   // The new file's bytes reach the disk before its name does, and the folder's new entry
   // reaches it before anything else is written (FileReplacePath syncs the folder).
