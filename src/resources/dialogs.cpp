@@ -212,6 +212,30 @@ DialogTemplate EntrySlotSettings() {
           }};
 }
 
+DialogTemplate Reorganise() {
+  auto Check = [](const char16_t* text, int id, int x, int y, int width) {
+    return ControlTemplate{WC_BUTTON, text, id, x, y, width, 8, BS_AUTOCHECKBOX | kTab, 0};
+  };
+  return {DIALOG_REORGANISE, u"データ整理", 0, 0, 112, 76, WS_CAPTION | WS_SYSMENU,
+          {
+              ControlTemplate{WC_STATIC, u"データを整理するファイルを\n選択してください", -1, 4, 0, 104, 16, SS_LEFT, 0},
+              Group(u"整理対象", 4, 16, 104, 28),
+              Check(u"Base Log File", IDC_REORGANISE_BASE, 12, 24, 88),
+              Check(u"Add Log File", IDC_REORGANISE_ADD, 12, 32, 88),
+              Check(u"強制整理", IDC_REORGANISE_FORCED, 4, 48, 60),
+              Button(u"開始", IDC_OK, 12, 64, 36, BS_DEFPUSHBUTTON | WS_GROUP),
+              Button(u"終了", IDC_CANCEL, 60, 64, 36),
+          }};
+}
+
+DialogTemplate ReorganiseProgress() {
+  return {DIALOG_REORGANISE_PROGRESS, u"Log整理処理", 0, 0, 160, 32, WS_VISIBLE | WS_CAPTION,
+          {
+              Static(u"Adjustment. ", IDC_REORGANISE_PROGRESS_TEXT, 4, 0, 152),
+              Progress(IDC_REORGANISE_PROGRESS_BAR, 4, 16, 152),
+          }};
+}
+
 // ---- Entry dialogs ---------------------------------------------------------------------------
 // The four layouts place the same controls differently; each row of the table below is one
 // control with its text and place in each layout (template 120 has the places of 119, in a
@@ -315,7 +339,8 @@ void RegisterProgramDialogs() {
         CallSearch(), CompactCallSearch(), ProgressWindow(), IndexInfo(), ValuePopup(), EntrySlotSettings(),
         ExportDialog(), QthKeyDialog(false), QthKeyDialog(true), QthListDialog(false), QthListDialog(true),
         EntryLayout(DIALOG_ENTRY_SMALL, kSmall, 265, 60), EntryLayout(DIALOG_ENTRY_MEDIUM, kSmall, 267, 60),
-        EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89)}) {
+        EntryLayout(DIALOG_ENTRY_PSPC, kPsPc, 152, 126), EntryLayout(DIALOG_ENTRY_POCKETPOSTPET, kPocket, 182, 89),
+        Reorganise(), ReorganiseProgress()}) {
     RegisterDialogTemplate(dialog);
   }
   RegisterContestDialogs();

@@ -62,6 +62,15 @@ inline constexpr int IDC_SLOT_PSPC = 1214;
 inline constexpr int IDC_SLOT_KEEP_POSITION = 1205;
 inline constexpr int IDC_SLOT_OPEN_AT_START = 1207;
 
+// The reorganisation's choice (144) and its progress window (152).
+inline constexpr int DIALOG_REORGANISE = 144;
+inline constexpr int IDC_REORGANISE_BASE = 1183;
+inline constexpr int IDC_REORGANISE_ADD = 1185;
+inline constexpr int IDC_REORGANISE_FORCED = 1176;
+inline constexpr int DIALOG_REORGANISE_PROGRESS = 152;
+inline constexpr int IDC_REORGANISE_PROGRESS_TEXT = 1228;
+inline constexpr int IDC_REORGANISE_PROGRESS_BAR = 1227;
+
 // Controls of the call-sign search dialog.
 inline constexpr int IDC_SEARCH_CALL = 1024;
 inline constexpr int IDC_SEARCH_CONTAINS = 1025;

@@ -11,6 +11,7 @@
 #include "shell/entry_dialog.h"
 #include "shell/log_list.h"
 #include "shell/settings.h"
+#include "storage/log_compaction.h"
 #include "text/convert.h"
 
 namespace zelb {
@@ -192,6 +193,21 @@ void AdjustEntryDialogsForDeletedRow(const LogFile* log, uint32_t row, bool remo
     } else if (removed && entry->row > row) {
       --entry->row;
     }
+  }
+}
+
+void AdjustEntryDialogsForCompaction(const LogFile* log, const CompactionOutcome& outcome) {
+  for (EntryDialogInfo* entry = g_head; entry != nullptr; entry = entry->next) {
+    if ((entry->kind & ENTRY_EDIT) == 0 || entry->list == nullptr || entry->log != log) continue;
+    const int64_t row = RowAfterCompaction(outcome, entry->row);
+    entry->listItem = -1;  // the history list is emptied
+    if (row < 0) {
+      entry->kind = (entry->kind & ~ENTRY_EDIT) | ENTRY_NEW;
+      continue;
+    }
+    entry->row = static_cast<uint32_t>(row);
+    entry->shown.row = static_cast<int32_t>(row);
+    entry->shown.bytes[kMarkOffset] = 0;  // the record is plain now
   }
 }
 

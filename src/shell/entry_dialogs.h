@@ -20,6 +20,7 @@ namespace zelb {
 
 struct LogList;
 struct LogFile;
+struct CompactionOutcome;
 
 // Kinds (a flag set: a row dialog whose row was deleted turns from EDIT into NEW).
 inline constexpr uint32_t ENTRY_VIEW = 1;     // a list row that may not be changed
@@ -64,6 +65,9 @@ void UnbindEntryDialogsFrom(const LogList* list);
 // After row `row` of `log` was deleted: an edit dialog showing it turns into a new-entry
 // dialog of the same log; when the record left the file, later rows move up by one.
 void AdjustEntryDialogsForDeletedRow(const LogFile* log, uint32_t row, bool removed);
+// After a reorganisation of `log` dropped rows: each edit dialog follows its record to its new
+// row; one whose record was dropped turns into a new-entry dialog of the same log.
+void AdjustEntryDialogsForCompaction(const LogFile* log, const CompactionOutcome& outcome);
 
 void SetEntryTitle(HWND window, const std::u16string& text);
 void AppendEntryTitle(HWND window, const std::u16string& text);

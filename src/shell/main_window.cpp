@@ -16,6 +16,7 @@
 #include "shell/index_dialogs.h"
 #include "shell/list_actions.h"
 #include "shell/log_list.h"
+#include "shell/reorganise.h"
 #include "shell/settings.h"
 #include "shell/wc_marking.h"
 #include "storage/index_file.h"
@@ -101,7 +102,7 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
     case IDM_ENTRY_CONTEST: OpenNewEntryDialog(window, ENTRY_CONTEST, 0); return false;
     case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
     case IDM_WC_MARKING: MarkWorkedConfirmed(window); return true;
-    case IDM_REORGANISE: NotYet(window, u"Log File整理"); return true;
+    case IDM_REORGANISE: ReorganiseLogs(window); return true;
     case IDM_BASE_LOG_OUTPUT: ExportChanges(window); return true;
     default:
       if (LogList* shown = ShownLogList()) {

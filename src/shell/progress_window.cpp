@@ -16,18 +16,24 @@ namespace {
 struct PassLook {
   ProgressTask task;
   int templateId;
+  int textId;
+  int barId;
   const char16_t* caption;
   const char16_t* firstText;
   const char16_t* newsFormat;  // done, total, percent
 };
 
 constexpr PassLook kPassLooks[] = {
-    {ProgressTask::BuildCallSignIndex, DIALOG_PROGRESS, u"Create Index", u"Execute ...", u"Execut ... %d/%d(%d%%)"},
-    {ProgressTask::DeleteRecord, DIALOG_PROGRESS, u"DATAの削除", u"Execute ...", u"Execut ... %d/%d(%d%%)"},
-    {ProgressTask::LoadMasterFile, DIALOG_PROGRESS, u"Master File Loading", u"Loading ... ",
-     u"Loading ... %d/%d(%d%%)"},
-    {ProgressTask::MarkWorkedConfirmed, DIALOG_PROGRESS, u"Master File Mark", u"Marking W/C ... ",
-     u"Marking W/C ... %d/%d(%d%%)"},
+    {ProgressTask::BuildCallSignIndex, DIALOG_PROGRESS, IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, u"Create Index",
+     u"Execute ...", u"Execut ... %d/%d(%d%%)"},
+    {ProgressTask::DeleteRecord, DIALOG_PROGRESS, IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, u"DATAの削除", u"Execute ...",
+     u"Execut ... %d/%d(%d%%)"},
+    {ProgressTask::LoadMasterFile, DIALOG_PROGRESS, IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, u"Master File Loading",
+     u"Loading ... ", u"Loading ... %d/%d(%d%%)"},
+    {ProgressTask::MarkWorkedConfirmed, DIALOG_PROGRESS, IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, u"Master File Mark",
+     u"Marking W/C ... ", u"Marking W/C ... %d/%d(%d%%)"},
+    {ProgressTask::ReorganiseLog, DIALOG_REORGANISE_PROGRESS, IDC_REORGANISE_PROGRESS_TEXT,
+     IDC_REORGANISE_PROGRESS_BAR, u"Log整理処理", u"Adjustment. ", u"Execut ... %d/%d(%d%%)"},
 };
 
 const PassLook& LookOf(ProgressTask task) {
@@ -88,10 +94,10 @@ ProgressAnswer OpenWindow(ProgressTask task) {
     return ProgressAnswer::Failed;
   }
   SetWindowText(g_progressWindow, look.caption);
-  SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, look.firstText);
-  SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKEWPARAM(0, 100));
-  SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETSTEP, 1);
-  SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_SETPOS, 0);
+  SetDlgItemText(g_progressWindow, look.textId, look.firstText);
+  SendDlgItemMessage(g_progressWindow, look.barId, PBM_SETRANGE, 0, MAKEWPARAM(0, 100));
+  SendDlgItemMessage(g_progressWindow, look.barId, PBM_SETSTEP, 1);
+  SendDlgItemMessage(g_progressWindow, look.barId, PBM_SETPOS, 0);
   // No message loop runs during the pass: let the screen show the window now.
   PumpPendingMessages();
   StartPace(&g_pace, std::chrono::steady_clock::now());
@@ -105,9 +111,9 @@ ProgressAnswer ShowNews(uint32_t done, uint32_t total) {
   if (g_progressWindow == nullptr) return ProgressAnswer::GoOn;
   const MessageArg args[] = {MessageArg{int64_t{done}}, MessageArg{int64_t{total}},
                              MessageArg{int64_t{g_pace.percent}}};
-  SetDlgItemText(g_progressWindow, IDC_PROGRESS_TEXT, FormatMessageText(g_look->newsFormat, args, 3));
+  SetDlgItemText(g_progressWindow, g_look->textId, FormatMessageText(g_look->newsFormat, args, 3));
   const bool step = news == ProgressNews::TextAndStep;
-  if (step) SendDlgItemMessage(g_progressWindow, IDC_PROGRESS_BAR, PBM_STEPIT);
+  if (step) SendDlgItemMessage(g_progressWindow, g_look->barId, PBM_STEPIT);
   if (!RepaintDue(step)) return ProgressAnswer::GoOn;
   TakeKeysDuringPass();
   // A cancel posted to the window arrives here.

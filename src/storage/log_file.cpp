@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "storage/index_file.h"
+#include "storage/log_rewrite.h"
 #include "storage/log_shape.h"
 #include "storage/progress.h"
 #include "storage/row_cache.h"
@@ -260,30 +261,9 @@ void ReopenReplacedLog(LogFile* log) {
   if (indexed) OpenIndex(log, INDEX_OPEN);
 }
 
-// Bytes after the last whole row (a cut-off save, told at open with message 13) go to the new
-// file as they are: a delete drops only its row, and the next new QSO still overwrites them.
-int CopyTrailingBytes(LogFile* log, PlatformFile* to) {
-  uint64_t size = 0;
-  const uint64_t rows = static_cast<uint64_t>(log->recordCount) * kRecordBytes;
-  if (!FileSize(log->file, &size)) {
-    ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, log->path, GetLastError());
-    return -1;
-  }
-  if (size <= rows) return 0;
-  const auto trailing = static_cast<uint32_t>(std::min<uint64_t>(size - rows, kRecordBytes - 1));
-  char bytes[kRecordBytes];
-  if (ReadExactly(log, rows, bytes, trailing) != 0) return -1;
-  uint32_t done = 0;
-  if (!FileWrite(to, bytes, trailing, &done) || done != trailing) {
-    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, FileOpenedName(to), GetLastError());
-    return -1;
-  }
-  return 0;
-}
-
 // Copies every row of the log but `skip` into `to`, in blocks, reporting progress on long
 // logs. The rows are copied as they are, change marks and all.
-int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
+int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to, const std::u16string& toPath) {
   const uint32_t count = log->recordCount;
   // The block comes first: a progress report, once started, must be finished on every path.
   std::vector<char> block;
@@ -305,44 +285,93 @@ int CopyAllRowsBut(LogFile* log, uint32_t skip, PlatformFile* to) {
     for (const auto& [from, to_] : {std::pair{0u, cut}, std::pair{cut + 1, n}}) {
       if (result != 0 || from >= to_) continue;
       const uint32_t size = (to_ - from) * kRecordBytes;
-      uint32_t done = 0;
-      if (!FileWrite(to, bytes + static_cast<size_t>(from) * kRecordBytes, size, &done) || done != size) {
-        ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, ShiftFilePath(FileOpenedName(log->file)), GetLastError());
-        result = -1;
-      }
+      result = WriteToRewriteFile(to, toPath, bytes + static_cast<size_t>(from) * kRecordBytes, size);
     }
     row += n;
     // A cancel stops the shift: the new file goes, the log stays as it was.
     if (showsProgress && result == 0 && AdvanceProgress(ProgressTask::DeleteRecord, row, count) != 0) result = -1;
   }
   if (showsProgress) FinishProgress(ProgressTask::DeleteRecord);
-  if (result == 0) result = CopyTrailingBytes(log, to);
+  if (result == 0) result = CopyTrailingBytes(log, to, toPath);
   return result;
-}
-
-// The new file reaches the disk before it takes the log's name.
-int FlushTo(PlatformFile* file, const std::u16string& path) {
-  if (FileFlush(file)) return 0;
-  ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, path, GetLastError());
-  return -1;
-}
-
-// The new file takes the log's name; the old one, now nameless, is let go.
-int ReplaceLogFile(LogFile* log, PlatformFile* shifted) {
-  if (!FileReplacePath(shifted, FileOpenedName(log->file))) {
-    const WinError error = GetLastError();
-    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, log->path, error);
-    return -1;
-  }
-  FileClose(log->file);
-  log->file = shifted;
-  FileMapForReads(log->file);
-  return 0;
 }
 
 }  // namespace
 
 std::u16string ShiftFilePath(const std::u16string& logPath) { return HiddenSiblingPath(logPath, u".shift"); }
+
+// ---- Rewrites: a new file beside the log that takes the log's name -----------------------
+
+PlatformFile* CreateRewriteFile(LogFile* log, std::u16string* path) {
+  // Beside the file itself, a log reached through a symbolic link included: the rename
+  // stays within one file system.
+  *path = ShiftFilePath(ResolvedPath(FileOpenedName(log->file)));
+  if (PathExists(*path)) DeletePath(*path);
+  PlatformFile* file = FileOpen(*path, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::CreateNew);
+  if (file == nullptr) {
+    const WinError error = GetLastError();
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, *path, error);
+  }
+  return file;
+}
+
+void DiscardRewriteFile(PlatformFile* file, const std::u16string& path) {
+  FileClose(file);
+  DeletePath(path);
+}
+
+int WriteToRewriteFile(PlatformFile* file, const std::u16string& path, const void* bytes, uint32_t n) {
+  uint32_t done = 0;
+  const bool written = FileWrite(file, bytes, n, &done);
+  if (written && done == n) return 0;
+  // A short write that says it succeeded is a full card.
+  ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, path, written ? ERROR_DISK_FULL : GetLastError());
+  return -1;
+}
+
+// Bytes after the last whole row (a cut-off save, told at open with message 13) go to the new
+// file as they are: a delete drops only its row, and the next new QSO still overwrites them.
+int CopyTrailingBytes(LogFile* log, PlatformFile* to, const std::u16string& toPath) {
+  uint64_t size = 0;
+  const uint64_t rows = static_cast<uint64_t>(log->recordCount) * kRecordBytes;
+  if (!FileSize(log->file, &size)) {
+    ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, log->path, GetLastError());
+    return -1;
+  }
+  if (size <= rows) return 0;
+  const auto trailing = static_cast<uint32_t>(std::min<uint64_t>(size - rows, kRecordBytes - 1));
+  char bytes[kRecordBytes];
+  if (ReadExactly(log, rows, bytes, trailing) != 0) return -1;
+  return WriteToRewriteFile(to, toPath, bytes, trailing);
+}
+
+int TakeOverRewriteFile(LogFile* log, PlatformFile* rewritten, const std::u16string& path, uint32_t records) {
+  // The new file's bytes reach the disk before its name does, and the folder's new entry
+  // reaches it before anything else is written (FileReplacePath syncs the folder).
+  if (!FileSyncData(rewritten)) {
+    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, path, GetLastError());
+    DiscardRewriteFile(rewritten, path);
+    return -1;
+  }
+  if (!FileReplacePath(rewritten, FileOpenedName(log->file))) {
+    const WinError error = GetLastError();
+    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, log->path, error);
+    DiscardRewriteFile(rewritten, path);
+    return -1;
+  }
+  // The old file, now nameless, is let go; reads map the new one.
+  FileClose(log->file);
+  log->file = rewritten;
+  FileMapForReads(log->file);
+  log->recordCount = records;
+  log->rowPosition = records;
+  log->searchCursor = std::min(log->searchCursor, records);
+  NoteOwnWrite(log);
+  // Rows may stand elsewhere now: the cached copies start over.
+  FreeRowCache(log);
+  StartRowCache(log);
+  return 0;
+}
 
 void RecountRecords(LogFile* log) {
   if (!IsOpen(log)) return;
@@ -542,32 +571,14 @@ int DeleteRecord(LogFile* log, uint32_t row) {
   if (log->recordCount == 0) return 0;
   if (row >= log->recordCount) return 0;
   if (CheckLogWritable(log) != 0) return -1;
-  // Beside the file itself, a log reached through a symbolic link included: the rename
-  // stays within one file system.
-  const std::u16string shiftPath = ShiftFilePath(ResolvedPath(FileOpenedName(log->file)));
-  if (PathExists(shiftPath)) DeletePath(shiftPath);
-  PlatformFile* shifted =
-      FileOpen(shiftPath, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::CreateNew);
-  if (shifted == nullptr) {
-    const WinError error = GetLastError();
-    ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, shiftPath, error);
+  std::u16string shiftPath;
+  PlatformFile* shifted = CreateRewriteFile(log, &shiftPath);
+  if (shifted == nullptr) return -1;
+  if (CopyAllRowsBut(log, row, shifted, shiftPath) != 0) {
+    DiscardRewriteFile(shifted, shiftPath);
     return -1;
   }
-  const int copied = CopyAllRowsBut(log, row, shifted);
-  const bool kept = copied == 0 && FlushTo(shifted, shiftPath) == 0 &&
-                    ReplaceLogFile(log, shifted) == 0;
-  if (!kept) {
-    FileClose(shifted);
-    DeletePath(shiftPath);
-    return -1;
-  }
-  log->recordCount -= 1;
-  log->searchCursor = std::min(log->searchCursor, log->recordCount);
-  NoteOwnWrite(log);
-  // Every row after the deleted one moved up: the cached copies start over.
-  FreeRowCache(log);
-  StartRowCache(log);
-  return 0;
+  return TakeOverRewriteFile(log, shifted, shiftPath, log->recordCount - 1);
 }
 
 int SearchByCall(uint32_t mode, const char* key, LogFile* log, QsoRecord* record) {

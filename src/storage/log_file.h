@@ -74,7 +74,7 @@ int CloseLogFile(LogFile* log);                    // also frees the LogFile
 // since it was opened: takes the number of whole records the file holds now, so that a list
 // that stopped on a failed read starts again on rows that exist.
 void RecountRecords(LogFile* log);
-// The new file a physical delete writes before it takes the log's name.
+// The new file a physical delete or a reorganisation writes before it takes the log's name.
 std::u16string ShiftFilePath(const std::u16string& logPath);
 // Before a write: 0 when the log may be written. -1 after a message when it is out of shape,
 // or when its name now names another file (the log is then opened anew from that name, and

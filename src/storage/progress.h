@@ -1,5 +1,5 @@
 // Progress of a long pass (the index build, a physical delete, the master cache build, W/C
-// marking). The pass says which pass runs and how far it has got; what the user sees of that (a
+// marking, a reorganisation). The pass says which pass runs and how far it has got; what the user sees of that (a
 // window, its texts, how often it is redrawn) is the business of whoever installs the callback,
 // the shell. With none installed (no main window, or tests that do not care) the pass runs
 // unseen.
@@ -9,7 +9,7 @@
 
 namespace zelb {
 
-enum class ProgressTask { BuildCallSignIndex, DeleteRecord, LoadMasterFile, MarkWorkedConfirmed };
+enum class ProgressTask { BuildCallSignIndex, DeleteRecord, LoadMasterFile, MarkWorkedConfirmed, ReorganiseLog };
 enum class ProgressStage { Start, Advance, Finish };
 
 struct ProgressReport {

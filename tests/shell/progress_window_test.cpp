@@ -94,30 +94,40 @@ TEST_F(ShellTest, CancelInTheProgressWindowStopsTheBuild) {
   EXPECT_EQ(test::ItemCount(LIST_BASE), 300);
 }
 
-std::string ProgressText(HWND window) { return test::Utf8(GetDlgItemText(window, IDC_PROGRESS_TEXT)); }
-int BarPosition(HWND window) { return static_cast<int>(SendDlgItemMessage(window, IDC_PROGRESS_BAR, PBM_GETPOS)); }
+std::string ProgressText(HWND window, int id = IDC_PROGRESS_TEXT) { return test::Utf8(GetDlgItemText(window, id)); }
+int BarPosition(HWND window, int id = IDC_PROGRESS_BAR) {
+  return static_cast<int>(SendDlgItemMessage(window, id, PBM_GETPOS));
+}
 
-// Each pass has its caption; the window is the progress template's (its text and bar), owned by
-// the main window, and the bar steps once for each new percent.
+// Each pass has its caption and window (the progress template's text and bar, or the
+// reorganisation's own), owned by the main window, and the bar steps once for each new percent.
 TEST_F(ShellTest, EachPassShowsItsCaptionAndNewsOfEveryPercent) {
   Start({"JA1ABC"});
   const struct {
     ProgressTask task;
     const char16_t* caption;
-  } passes[] = {{ProgressTask::BuildCallSignIndex, u"Create Index"}, {ProgressTask::DeleteRecord, u"DATAの削除"}};
+    const char* firstText;
+    int textId;
+    int barId;
+  } passes[] = {
+      {ProgressTask::BuildCallSignIndex, u"Create Index", "Execute ...", IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR},
+      {ProgressTask::DeleteRecord, u"DATAの削除", "Execute ...", IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR},
+      {ProgressTask::ReorganiseLog, u"Log整理処理", "Adjustment. ", IDC_REORGANISE_PROGRESS_TEXT,
+       IDC_REORGANISE_PROGRESS_BAR},
+  };
   for (const auto& pass : passes) {
     SCOPED_TRACE(test::Utf8(pass.caption));
     ASSERT_EQ(StartProgress(pass.task, 3), 0);
     HWND window = FindTopLevel(pass.caption);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(GetOwner(window), MainWindow());
-    EXPECT_EQ(ProgressText(window), "Execute ...");
-    EXPECT_EQ(BarPosition(window), 0);
+    EXPECT_EQ(ProgressText(window, pass.textId), pass.firstText);
+    EXPECT_EQ(BarPosition(window, pass.barId), 0);
     const char* texts[] = {"Execut ... 1/3(33%)", "Execut ... 2/3(66%)", "Execut ... 3/3(100%)"};
     for (uint32_t done = 1; done <= 3; ++done) {
       EXPECT_EQ(AdvanceProgress(pass.task, done, 3), 0);
-      EXPECT_EQ(ProgressText(window), texts[done - 1]);
-      EXPECT_EQ(BarPosition(window), static_cast<int>(done));
+      EXPECT_EQ(ProgressText(window, pass.textId), texts[done - 1]);
+      EXPECT_EQ(BarPosition(window, pass.barId), static_cast<int>(done));
     }
     FinishProgress(pass.task);
     EXPECT_EQ(FindTopLevel(pass.caption), nullptr);

@@ -1,4 +1,4 @@
-// A kill -9 at any moment of a physical delete or an index build: the log is byte for byte the
+// A kill -9 at any moment of a physical delete, a reorganisation or an index build: the log is byte for byte the
 // old or the new one, and the index is either right or rebuilt at the next open.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 
 #include "storage/index_checker.h"
 #include "storage/index_fixture.h"
+#include "storage/log_compaction.h"
 
 namespace zelb::test {
 namespace {
@@ -83,6 +84,47 @@ TEST_F(KillTest, ADeleteKilledAnywhereLeavesTheOldOrTheNewLog) {
     log_ = OpenLogFile(Utf16(logPath_));
     ASSERT_NE(log_, nullptr);
     EXPECT_FALSE(PathExists(ShiftFilePath(Utf16(logPath_))));
+    CloseLogFile(log_);
+    log_ = nullptr;
+  }
+  EXPECT_GT(old, 0);  // some kill did land before the rename
+}
+
+TEST_F(KillTest, AReorganisationKilledAnywhereLeavesTheOldOrTheNewLog) {
+  const std::vector<std::string> calls = Calls(30000);
+  std::string before;
+  std::string after;
+  for (size_t i = 0; i < calls.size(); ++i) {
+    before += HamlogLine(calls[i], i % 10 == 1 ? 'D' : i % 10 == 2 ? 'U' : '\r');
+    if (i % 10 != 1) after += HamlogLine(calls[i]);
+  }
+  auto reorganise = [this] {
+    LogFile* log = OpenLogFile(Utf16(logPath_));
+    (void)OpenIndex(log, INDEX_OPEN);
+    CompactionOutcome outcome;
+    (void)CompactLog(log, false, &outcome);  // killed on the way
+    CloseLogFile(log);
+  };
+  WriteBytes(logPath_, before);
+  const auto took = TimeOf(reorganise);
+  ASSERT_EQ(ReadBytes(logPath_), after);
+  int old = 0;
+  for (int point = 0; point < 8; ++point) {
+    SCOPED_TRACE(point);
+    WriteBytes(logPath_, before);
+    KillDuring(reorganise, took * point / 6);
+    const std::string now = ReadBytes(logPath_);
+    ASSERT_TRUE(now == before || now == after) << now.size();
+    old += now == before;
+    // The next start takes the log as it is, clears the new file a killed run left, and its
+    // index finds the rows where the file has them.
+    Reopen();
+    ASSERT_EQ(openResult_, 0);
+    EXPECT_FALSE(PathExists(ShiftFilePath(Utf16(logPath_))));
+    EXPECT_EQ(CheckIndexFile(IndexBytes()).error, "");
+    const std::vector<int32_t> rows = Find(calls[3]);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], now == before ? 3 : 2);
     CloseLogFile(log_);
     log_ = nullptr;
   }
