@@ -17,6 +17,7 @@
 #include "shell/list_actions.h"
 #include "shell/log_list.h"
 #include "shell/settings.h"
+#include "shell/settings_dialog.h"
 #include "storage/index_file.h"
 
 namespace zelb {
@@ -98,7 +99,7 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
     case IDM_ENTRY_2: OpenNewEntryDialog(window, ENTRY_NEW, 2); return false;
     case IDM_ENTRY_3: OpenNewEntryDialog(window, ENTRY_NEW, 3); return false;
     case IDM_ENTRY_CONTEST: NotYet(window, u"ログ入力 - Contest"); return false;
-    case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
+    case IDM_SETTINGS: ShowSettingsDialog(window); return true;
     case IDM_WC_MARKING: NotYet(window, u"W/C 書き込み"); return true;
     case IDM_REORGANISE: NotYet(window, u"Log File整理"); return true;
     case IDM_BASE_LOG_OUTPUT: ExportChanges(window); return true;

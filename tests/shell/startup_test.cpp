@@ -165,7 +165,7 @@ TEST_F(ShellTest, UnknownCommandsGoToTheShownList) {
   EXPECT_EQ(seen, std::vector<WPARAM>{MAKEWPARAM(45678, 1)});
   SetWindowProc(list, original);
   // Commands still to come say so instead of doing nothing.
-  for (uint16_t id : {IDM_ENTRY_CONTEST, IDM_SETTINGS, IDM_WC_MARKING}) {
+  for (uint16_t id : {IDM_ENTRY_CONTEST, IDM_WC_MARKING}) {
     ClearRecordedMessageBoxes();
     SendMessage(MainWindow(), WM_COMMAND, id, 0);
     EXPECT_EQ(RecordedMessageBoxes().size(), 1u) << id;
