@@ -1,6 +1,10 @@
 // "環境設定" (126 landscape, 1215 portrait): a tab control over eight pages, each page a child
 // dialog of the tab control placed under its row of tabs. Landscape fits 80 columns with its
 // frame, portrait 30; in portrait the tabs take four rows.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "resources/resources.h"
 #include "resources/template_parts.h"
 
@@ -165,16 +169,16 @@ DialogTemplate LogClearPage(bool portrait) {
   static constexpr const char16_t* kCaptions[] = {u"Calls",   u"Area",     u"Date/Time", u"HIS",      u"MY",
                                                   u"Freq",    u"Mode",     u"JCC/JCG",   u"GL",       u"QSL",
                                                   u"Name",    u"QTH",      u"Remarks1",  u"Remarks2"};
-  // Landscape: four columns of 15 cells; portrait: two of 13.
+  // Landscape: four columns of 15 cells; portrait: two of 14, the second cut at the frame.
   const int columns = portrait ? 2 : 4;
-  const int cellWidth = portrait ? 52 : 60;
+  const int cellWidth = portrait ? 56 : 60;
   const int rows = (IDC_CLEAR_LAST - IDC_CLEAR_FIRST + columns) / columns;
   const int groupWidth = portrait ? 112 : 296;
   std::vector<ControlTemplate> controls = {Group(u"Log Item", portrait ? 0 : 4, 0, groupWidth, 8 * rows + 16)};
   for (int id = IDC_CLEAR_FIRST; id <= IDC_CLEAR_LAST; ++id) {
     const int index = id - IDC_CLEAR_FIRST;
-    controls.push_back(CheckBox(kCaptions[index], id, (portrait ? 4 : 12) + cellWidth * (index % columns),
-                                8 + 8 * (index / columns), cellWidth));
+    const int x = (portrait ? 4 : 12) + cellWidth * (index % columns);
+    controls.push_back(CheckBox(kCaptions[index], id, x, 8 + 8 * (index / columns), std::min(cellWidth, groupWidth - 4 - x)));
   }
   const int helpY = 8 * rows + 24;
   controls.push_back(Help(u"ログ入力ダイアログの「cleAr」で消される項目を設定します。", portrait ? 0 : 4, helpY,
