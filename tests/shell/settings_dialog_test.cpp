@@ -12,6 +12,8 @@
 #include "entry/default_values.h"
 #include "platform/ui/controls.h"
 #include "resources/resources.h"
+#include "shell/entry_dialogs.h"
+#include "shell/list_actions.h"
 #include "shell/settings_pages.h"
 #include "shell/shell_probe.h"
 #include "storage/log_file.h"
@@ -178,6 +180,24 @@ TEST_F(SettingsDialogTest, OkWithoutChangeOpensTheBaseLogAgainWithFreshLists) {
   EXPECT_EQ(ItemCount(LIST_HISTORY), 0);
   EXPECT_EQ(test::ShownListId(), LIST_BASE);
   EXPECT_EQ(test::MessageCodes(), std::vector<int>{});
+}
+
+// A row dialog of the base log must not keep the list and log that OK closed.
+TEST_F(SettingsDialogTest, ARowDialogOfTheBaseLogIsLetGoWhenTheLogIsOpenedAgain) {
+  Start({"JA1AAA", "JA1BBB"});
+  test::SelectItem(LIST_BASE, 1);
+  OpenSelectedRecord(MainWindow(), FindLogList(LIST_BASE));
+  Run();
+  const EntryDialogInfo* row = nullptr;
+  for (HWND window : GetTopLevelWindows()) {
+    if (const EntryDialogInfo* info = FindEntryDialog(window)) row = info;
+  }
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->list, FindLogList(LIST_BASE));
+  WithDialog({Press("Enter")});
+  EXPECT_EQ(row->list, nullptr);
+  EXPECT_EQ(row->log, nullptr);
+  EXPECT_NE(FindLogList(LIST_BASE), nullptr);
 }
 
 TEST_F(SettingsDialogTest, UseIndexAndOkOpensTheIndexAtOnce) {
