@@ -27,16 +27,17 @@ struct FileName {
   int edit;
   int browse;
   const char16_t* fallback;  // shown when no name is set
+  bool besideBaseLog;        // the fallback in the base log's folder
   const char16_t* filterName;
   const char16_t* pattern;
   const char16_t* extension;
 };
 constexpr FileName kFileNames[] = {
-    {IDC_FILE_BASE_LOG, IDC_BROWSE_BASE_LOG, u"BACKUP.TXT", u"Turbo HAMLOG Backup File", u"*.TXT", u"txt"},
-    {IDC_FILE_DEFAULTS, IDC_BROWSE_DEFAULTS, u"ZelbCE.ZBE", u"ZelbCE Default File", u"*.ZBE", u"zbe"},
-    {IDC_FILE_MASTER, IDC_BROWSE_MASTER, u"master.txt", u"Master File", u"*.TXT", u"txt"},
-    {IDC_FILE_CONTEST, IDC_BROWSE_CONTEST, u"", u"Contest File", u"*.ZBC", u"zbc"},
-    {IDC_FILE_JAALL, IDC_BROWSE_JAALL, u"", u"JAALL.EMS File", u"*.ZBJ", u"zbj"},
+    {IDC_FILE_BASE_LOG, IDC_BROWSE_BASE_LOG, u"BACKUP.TXT", false, u"Turbo HAMLOG Backup File", u"*.TXT", u"txt"},
+    {IDC_FILE_DEFAULTS, IDC_BROWSE_DEFAULTS, u"ZelbCE.ZBE", true, u"ZelbCE Default File", u"*.ZBE", u"zbe"},
+    {IDC_FILE_MASTER, IDC_BROWSE_MASTER, u"master.txt", false, u"Master File", u"*.TXT", u"txt"},
+    {IDC_FILE_CONTEST, IDC_BROWSE_CONTEST, u"", false, u"Contest File", u"*.ZBC", u"zbc"},
+    {IDC_FILE_JAALL, IDC_BROWSE_JAALL, u"", false, u"JAALL.EMS File", u"*.ZBJ", u"zbj"},
 };
 constexpr uint32_t kFileDialogFlags = 0x00200800;
 
@@ -57,10 +58,19 @@ std::u16string HeldName(int edit) {
   }
 }
 
+// A name not set shows the usual file. The default-values file goes beside the base log rather
+// than into whatever folder the program was started from, where OK would otherwise write it;
+// a bare "master.txt" that is not there is passed over without a message.
 void ShowNames(HWND page) {
+  const std::u16string base = HeldName(IDC_FILE_BASE_LOG);
+  const std::u16string folder = base.substr(0, base.rfind(u'/') + 1);
   for (const FileName& name : kFileNames) {
     const std::u16string held = HeldName(name.edit);
-    SetDlgItemText(page, name.edit, held.empty() ? std::u16string(name.fallback) : held);
+    if (!held.empty()) {
+      SetDlgItemText(page, name.edit, held);
+    } else {
+      SetDlgItemText(page, name.edit, (name.besideBaseLog ? folder : std::u16string()) + name.fallback);
+    }
   }
 }
 

@@ -10,19 +10,19 @@
 
 #include "diag/messages.h"
 #include "entry/default_values.h"
+#include "platform/memory.h"
 #include "platform/ui/controls.h"
 #include "resources/resources.h"
 #include "shell/entry_dialogs.h"
 #include "shell/list_actions.h"
 #include "shell/settings_pages.h"
-#include "shell/shell_probe.h"
+#include "shell/entry_fixture.h"
 #include "storage/log_file.h"
 
 namespace zelb {
 namespace {
 
 using test::ItemCount;
-using test::ShellTest;
 using test::Utf16;
 using test::ReadBytes;
 using test::Utf8;
@@ -50,7 +50,7 @@ std::vector<std::u16string> DropDownItems(HWND page, int id) {
   return items;
 }
 
-class SettingsDialogTest : public ShellTest {
+class SettingsDialogTest : public test::EntryTest {
  protected:
   // Starts on a base log whose settings name `defaults` as the default-values file.
   void StartWithDefaults(const std::string& defaults, uint32_t winFlag = test::kPlainFlags) {
@@ -268,6 +268,24 @@ TEST_F(SettingsDialogTest, OkMakesEachTextTheNewestValueAndWritesTheFile) {
   EXPECT_EQ(ReadBytes(defaultsA_), kHeader + "FREQ:7\nFREQ:14\nMODE:SSB\nMODE:CW\nREMK:k1\nRSTM:59\n");
 }
 
+TEST_F(SettingsDialogTest, ValuesThatCannotBeSetAsideKeepTheDialogClosed) {
+  WriteBytes(defaultsA_, kHeader + "FREQ:7\n");
+  StartWithDefaults(defaultsA_);
+  bool opened = false;
+  AddIdleStep([&opened] {
+    opened = GetWindowText(GetActiveWindow()) == u"環境設定";
+    if (opened) PressKey("Esc");
+  });
+  InjectAllocFailure(0);
+  test::Command(IDM_SETTINGS);
+  Run();
+  ClearAllocFailures();
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(test::MessageCodes(), std::vector<int>{static_cast<int>(MSG_NO_MEMORY)});
+  EXPECT_EQ(DefaultList(DEFAULT_FREQ), std::vector<std::u16string>{u"7"});
+  EXPECT_TRUE(GetSettings().PreviousDefFile.empty());
+}
+
 // Leaving the Files page with another file named shows that file's values; Cancel then puts the
 // old name and values back and writes nothing.
 TEST_F(SettingsDialogTest, ANewDefaultFileShowsItsValuesAndCancelRestoresTheOld) {
@@ -350,6 +368,9 @@ TEST_F(SettingsDialogTest, BrowseStartsFromTheNameAndPutsTheChoiceInTheEdit) {
     QueueFileDialogAnswer(Utf16(chosen));
     Click(files, IDC_BROWSE_BASE_LOG);
     EXPECT_EQ(Utf8(GetDlgItemText(files, IDC_FILE_BASE_LOG)), chosen + ".txt");
+    // Names not set show the usual files, the default values beside the base log.
+    EXPECT_EQ(Utf8(GetDlgItemText(files, IDC_FILE_DEFAULTS)), dir_.File("ZelbCE.ZBE"));
+    EXPECT_EQ(GetDlgItemText(files, IDC_FILE_CONTEST), u"");
     Click(files, IDC_BROWSE_MASTER);  // nothing queued: cancelled
     EXPECT_EQ(GetDlgItemText(files, IDC_FILE_MASTER), u"master.txt");
     PressKey("Esc");
