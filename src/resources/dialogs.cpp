@@ -1,28 +1,12 @@
 // Dialog templates in dialog units (a cell is 4 units across and 8 down). Layouts are drawn for
 // a terminal: every control sits on whole cells.
 #include "resources/resources.h"
+#include "resources/template_parts.h"
 
 namespace zelb {
 namespace {
 
-constexpr uint32_t kTab = WS_TABSTOP;
-
-ControlTemplate Static(const char16_t* text, int id, int x, int y, int width, uint32_t style = SS_LEFT) {
-  return {WC_STATIC, text, id, x, y, width, 8, style, 0};
-}
-ControlTemplate Button(const char16_t* text, int id, int x, int y, int width, uint32_t style = BS_PUSHBUTTON) {
-  return {WC_BUTTON, text, id, x, y, width, 8, style | kTab, 0};
-}
-ControlTemplate Edit(int id, int x, int y, int width, uint32_t style) {
-  return {WC_EDIT, u"", id, x, y, width, 8, style | kTab | WS_BORDER, 0};
-}
-ControlTemplate ListBox(int id, int x, int y, int width, int height) {
-  return {WC_LISTBOX, u"", id, x, y, width, height, LBS_NOTIFY | kTab | WS_VSCROLL | WS_BORDER, 0};
-}
-ControlTemplate Group(const char16_t* text, int x, int y, int width, int height) {
-  return {WC_BUTTON, text, -1, x, y, width, height, BS_GROUPBOX, 0};
-}
-ControlTemplate Progress(int id, int x, int y, int width) { return {WC_PROGRESS, u"", id, x, y, width, 8, 0, 0}; }
+using namespace tpl;
 
 DialogTemplate About(int id, bool portrait) {
   const int width = portrait ? 112 : 160;
@@ -344,6 +328,7 @@ void RegisterProgramDialogs() {
     RegisterDialogTemplate(dialog);
   }
   RegisterContestDialogs();
+  RegisterSettingsDialogs();
 }
 
 int EntryLayoutTemplate(uint32_t logFlag) {

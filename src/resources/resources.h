@@ -71,6 +71,71 @@ inline constexpr int DIALOG_REORGANISE_PROGRESS = 152;
 inline constexpr int IDC_REORGANISE_PROGRESS_TEXT = 1228;
 inline constexpr int IDC_REORGANISE_PROGRESS_BAR = 1227;
 
+// "環境設定": the settings dialog, its tab control and eight pages (landscape / portrait).
+inline constexpr int DIALOG_SETTINGS = 126;
+inline constexpr int DIALOG_SETTINGS_PORTRAIT = 1215;
+inline constexpr int IDC_SETTINGS_TABS = 1052;
+inline constexpr int DIALOG_PAGE_DEFAULT = 127;
+inline constexpr int DIALOG_PAGE_DEFAULT_PORTRAIT = 1216;
+inline constexpr int DIALOG_PAGE_MENU = 129;
+inline constexpr int DIALOG_PAGE_MENU_PORTRAIT = 1218;
+inline constexpr int DIALOG_PAGE_INDEX = 130;
+inline constexpr int DIALOG_PAGE_INDEX_PORTRAIT = 1219;
+inline constexpr int DIALOG_PAGE_OPTION1 = 131;
+inline constexpr int DIALOG_PAGE_OPTION1_PORTRAIT = 1220;
+inline constexpr int DIALOG_PAGE_OPTION2 = 132;
+inline constexpr int DIALOG_PAGE_OPTION2_PORTRAIT = 1221;
+inline constexpr int DIALOG_PAGE_OPTION3 = 146;
+inline constexpr int DIALOG_PAGE_OPTION3_PORTRAIT = 1222;
+inline constexpr int DIALOG_PAGE_LOG_CLEAR = 1227;
+inline constexpr int DIALOG_PAGE_LOG_CLEAR_PORTRAIT = 1228;
+inline constexpr int DIALOG_PAGE_FILES = 128;
+inline constexpr int DIALOG_PAGE_FILES_PORTRAIT = 1217;
+// The Default page: value drop-downs and edits.
+inline constexpr int IDC_DEFAULT_REMARKS1 = 1056;
+inline constexpr int IDC_DEFAULT_REMARKS2 = 1057;
+inline constexpr int IDC_DEFAULT_FREQ = 1058;
+inline constexpr int IDC_DEFAULT_MODE = 1059;
+inline constexpr int IDC_DEFAULT_HIS = 1060;
+inline constexpr int IDC_DEFAULT_MY = 1061;
+inline constexpr int IDC_DEFAULT_QSL = 1062;
+// The Menu page's radio buttons.
+inline constexpr int IDC_MENU_SHOWN = 1075;
+inline constexpr int IDC_MENU_HIDDEN = 1076;
+// Check boxes of the option pages.
+inline constexpr int IDC_OPT_SINGLE_INSTANCE = 1147;
+inline constexpr int IDC_OPT_USE_INDEX = 1096;
+inline constexpr int IDC_OPT_INDEX_CACHE = 1097;
+inline constexpr int IDC_OPT_DUP_CHECK = 1094;
+inline constexpr int IDC_OPT_LOG_SEARCH = 1095;
+inline constexpr int IDC_OPT_SET_TIME = 1150;
+inline constexpr int IDC_OPT_BASE_LOG_UPDATE = 1163;
+inline constexpr int IDC_OPT_NO_MOVE_LAST = 1166;
+inline constexpr int IDC_OPT_DESCENDING = 1204;
+inline constexpr int IDC_OPT_DX_UTC = 1206;
+inline constexpr int IDC_OPT_AUTO_IME = 1098;
+inline constexpr int IDC_OPT_CONFIRM_UPDATE = 1099;
+inline constexpr int IDC_OPT_COPY_LOG_INFO = 1101;
+inline constexpr int IDC_OPT_ALWAYS_COPY = 1187;
+inline constexpr int IDC_OPT_SHOW_WC = 1146;
+inline constexpr int IDC_OPT_TO_HALFWIDTH = 1149;
+inline constexpr int IDC_OPT_FIRST_JAALL = 1151;
+inline constexpr int IDC_OPT_FIRST_CLEAR = 1186;
+// LogClear: 1263 CALL ... 1276 REMARKS2, in field order with DATE and TIME on one box.
+inline constexpr int IDC_CLEAR_FIRST = 1263;
+inline constexpr int IDC_CLEAR_LAST = 1276;
+// The Files page: each name's edit and its Browse button.
+inline constexpr int IDC_FILE_BASE_LOG = 1063;
+inline constexpr int IDC_FILE_DEFAULTS = 1068;
+inline constexpr int IDC_FILE_MASTER = 1070;
+inline constexpr int IDC_FILE_CONTEST = 1071;
+inline constexpr int IDC_FILE_JAALL = 1210;
+inline constexpr int IDC_BROWSE_BASE_LOG = 1064;
+inline constexpr int IDC_BROWSE_DEFAULTS = 1065;
+inline constexpr int IDC_BROWSE_MASTER = 1066;
+inline constexpr int IDC_BROWSE_CONTEST = 1067;
+inline constexpr int IDC_BROWSE_JAALL = 1212;
+
 // Controls of the call-sign search dialog.
 inline constexpr int IDC_SEARCH_CALL = 1024;
 inline constexpr int IDC_SEARCH_CONTAINS = 1025;
@@ -117,5 +182,8 @@ const std::vector<Accelerator>& MainAccelerators();
 void RegisterProgramDialogs();
 // The contest dialog's two layouts (RegisterProgramDialogs registers them too).
 void RegisterContestDialogs();
+
+// The settings dialog and its pages (settings_dialogs.cpp); part of RegisterProgramDialogs.
+void RegisterSettingsDialogs();
 
 }  // namespace zelb

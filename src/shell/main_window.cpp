@@ -18,6 +18,7 @@
 #include "shell/log_list.h"
 #include "shell/reorganise.h"
 #include "shell/settings.h"
+#include "shell/settings_dialog.h"
 #include "shell/wc_marking.h"
 #include "storage/index_file.h"
 
@@ -26,11 +27,6 @@ namespace {
 
 HWND g_mainWindow = nullptr;
 HWND g_commandBar = nullptr;
-
-// Commands whose features are still to come say so instead of doing nothing.
-void NotYet(HWND owner, const char16_t* feature) {
-  ShowMessageBox(owner, std::u16string(u"「") + feature + u"」はまだ使えません (not yet)", u"ZelbCE", MB_OK);
-}
 
 intptr_t AboutProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return 1;
@@ -100,7 +96,7 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
     case IDM_ENTRY_2: OpenNewEntryDialog(window, ENTRY_NEW, 2); return false;
     case IDM_ENTRY_3: OpenNewEntryDialog(window, ENTRY_NEW, 3); return false;
     case IDM_ENTRY_CONTEST: OpenNewEntryDialog(window, ENTRY_CONTEST, 0); return false;
-    case IDM_SETTINGS: NotYet(window, u"環境設定"); return true;
+    case IDM_SETTINGS: ShowSettingsDialog(window); return true;
     case IDM_WC_MARKING: MarkWorkedConfirmed(window); return true;
     case IDM_REORGANISE: ReorganiseLogs(window); return true;
     case IDM_BASE_LOG_OUTPUT: ExportChanges(window); return true;

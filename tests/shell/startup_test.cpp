@@ -164,12 +164,6 @@ TEST_F(ShellTest, UnknownCommandsGoToTheShownList) {
   EXPECT_EQ(SendMessage(MainWindow(), WM_COMMAND, MAKEWPARAM(45678, 1), 0), 77);
   EXPECT_EQ(seen, std::vector<WPARAM>{MAKEWPARAM(45678, 1)});
   SetWindowProc(list, original);
-  // Commands still to come say so instead of doing nothing.
-  for (uint16_t id : {IDM_ENTRY_CONTEST, IDM_SETTINGS, IDM_REORGANISE}) {
-    ClearRecordedMessageBoxes();
-    SendMessage(MainWindow(), WM_COMMAND, id, 0);
-    EXPECT_EQ(RecordedMessageBoxes().size(), 1u) << id;
-  }
   EXPECT_EQ(seen.size(), 1u);
 }
 

@@ -1,4 +1,5 @@
-// SysTabControl32: a row of tab captions over the pages the program places inside it. The user
+// SysTabControl32: rows of tab captions over the pages the program places inside it (a tab that
+// does not fit the row goes to the next one, so a narrow control takes several rows). The user
 // changes the tab with a click, Left/Right while it has the focus, or Ctrl+Tab and
 // Ctrl+Shift+Tab; the parent hears TCN_SELCHANGING (a nonzero answer keeps the tab) and then
 // TCN_SELCHANGE.
@@ -23,21 +24,29 @@ StateTable<TabState>& States() {
 
 int Count(const TabState& s) { return static_cast<int>(s.items.size()); }
 
-// Tab i takes " caption " and a '|' after it.
+// Tab i takes " caption " and a '|' after it, on the row where it fits whole.
 struct TabSpan {
+  int row = 0;
   int start = 0;
   int cells = 0;
 };
-std::vector<TabSpan> TabSpans(const TabState& s) {
+std::vector<TabSpan> TabSpans(const TabState& s, int columns) {
   std::vector<TabSpan> spans;
+  int row = 0;
   int column = 0;
   for (const std::u16string& item : s.items) {
     const int cells = TextCells(ParseLabel(item).text) + 2;
-    spans.push_back({column, cells});
+    if (column > 0 && column + cells > columns) {
+      ++row;
+      column = 0;
+    }
+    spans.push_back({row, column, cells});
     column += cells + 1;
   }
   return spans;
 }
+
+int ColumnsOf(HWND window) { return GetClientRect(window).Width() / kPixelsPerColumn; }
 
 void UserSelect(HWND window, TabState& s, int index) {
   if (index < 0 || index >= Count(s) || index == s.selected) return;
@@ -96,12 +105,12 @@ LRESULT TabProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
       if (!IsWindowEnabled(window)) return 0;
       const Point point = PointFromLParam(lParam);
-      if (point.y / kPixelsPerRow != 0) return 0;
+      const int row = point.y / kPixelsPerRow;
       const int cell = point.x / kPixelsPerColumn;
-      const std::vector<TabSpan> spans = TabSpans(s);
+      const std::vector<TabSpan> spans = TabSpans(s, ColumnsOf(window));
       for (int i = 0; i < Count(s); ++i) {
         const TabSpan span = spans[static_cast<size_t>(i)];
-        if (cell >= span.start && cell < span.start + span.cells) {
+        if (row == span.row && cell >= span.start && cell < span.start + span.cells) {
           if (GetFocus() != window) SetFocus(window);
           UserSelect(window, s, i);
           break;
@@ -123,20 +132,23 @@ void PaintTab(HWND window, Canvas& canvas, const CellRect& area) {
   if (state == nullptr || area.rows <= 0) return;
   const TabState& s = *state;
   const uint32_t base = DisabledAttribute(window);
-  for (int r = 1; r < area.rows; ++r) canvas.Fill(area.row + r, area.column, area.columns, u' ', base);
-  canvas.Fill(area.row, area.column, area.columns, u' ', base | CELL_UNDERLINE);
+  const std::vector<TabSpan> spans = TabSpans(s, area.columns);
+  const int tabRows = spans.empty() ? 1 : spans.back().row + 1;
+  for (int r = 0; r < area.rows; ++r) {
+    canvas.Fill(area.row + r, area.column, area.columns, u' ', r < tabRows ? base | CELL_UNDERLINE : base);
+  }
   const bool focused = GetFocus() == window;
-  const std::vector<TabSpan> spans = TabSpans(s);
   for (int i = 0; i < Count(s); ++i) {
     const TabSpan span = spans[static_cast<size_t>(i)];
-    if (span.start >= area.columns) break;
+    if (span.start >= area.columns || span.row >= area.rows) break;
+    const int row = area.row + span.row;
     const uint32_t look = i == s.selected ? base | CELL_REVERSE | (focused ? CELL_BOLD : 0u) : base | CELL_UNDERLINE;
     const int room = area.columns - span.start;
-    canvas.Fill(area.row, area.column + span.start, std::min(span.cells, room), u' ', look);
-    DrawLabel(canvas, area.row, area.column + span.start + 1, ParseLabel(s.items[static_cast<size_t>(i)]), look,
+    canvas.Fill(row, area.column + span.start, std::min(span.cells, room), u' ', look);
+    DrawLabel(canvas, row, area.column + span.start + 1, ParseLabel(s.items[static_cast<size_t>(i)]), look,
               std::min(span.cells - 2, room - 1));
     if (span.start + span.cells < area.columns) {
-      canvas.Text(area.row, area.column + span.start + span.cells, u"|", base | CELL_UNDERLINE, 1);
+      canvas.Text(row, area.column + span.start + span.cells, u"|", base | CELL_UNDERLINE, 1);
     }
   }
 }

@@ -226,6 +226,24 @@ TEST_F(BasicControlsTest, TabChangesAreAnnouncedAndCanBeRefused) {
   EXPECT_EQ(ScreenText(0, 0, 26), u" Default | Option | Menu |");
 }
 
+// A narrow tab control puts a tab that does not fit on the next row; clicks find it there.
+TEST_F(BasicControlsTest, TabsThatDoNotFitTakeTheNextRow) {
+  HWND tab = Make(WC_TABCONTROL, u"", WS_TABSTOP, 1052, 0, 0, 12, 4);
+  for (const char16_t* page : {u"Default", u"Option", u"Menu"}) {
+    SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT)),
+                reinterpret_cast<LPARAM>(page));
+  }
+  Click(2, 1);
+  EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL), 1);
+  Click(2, 2);
+  EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL), 2);
+  Click(2, 3);  // under the tabs: the page's place
+  EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL), 2);
+  EXPECT_EQ(ScreenText(0, 0, 12), u" Default |  ");
+  EXPECT_EQ(ScreenText(1, 0, 12), u" Option |   ");
+  EXPECT_EQ(ScreenText(2, 0, 12), u" Menu |     ");
+}
+
 TEST_F(BasicControlsTest, ProgressBarPositions) {
   HWND bar = Make(WC_PROGRESS, u"", 0, 1077, 0, 0, 20, 1);
   EXPECT_EQ(SendMessage(bar, PBM_SETRANGE, 0, static_cast<LPARAM>(MAKEWPARAM(0, 100))),
