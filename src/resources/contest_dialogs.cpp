@@ -2,24 +2,17 @@
 // contest file gives them theirs at every reset. A caption-less button is four cells wide, room
 // for a report digit or a short word; the call buttons hold a six-character call.
 #include "resources/resources.h"
+#include "resources/template_parts.h"
 
 namespace zelb {
 namespace {
 
-constexpr uint32_t kTab = WS_TABSTOP;
+using tpl::Static;
 
-ControlTemplate Label(const char16_t* text, int x, int y, int width) {
-  return {WC_STATIC, text, -1, x, y, width, 8, SS_LEFT, 0};
-}
-ControlTemplate Field(int id, int x, int y, int width) {
-  return {WC_EDIT, u"", id, x, y, width, 8, ES_UPPERCASE | ES_AUTOHSCROLL | kTab | WS_BORDER, 0};
-}
-ControlTemplate Push(int id, int x, int y, int width) {
-  return {WC_BUTTON, u"", id, x, y, width, 8, BS_PUSHBUTTON | kTab, 0};
-}
-ControlTemplate DropDown(int id, int x, int y, int width) {
-  return {WC_COMBOBOX, u"", id, x, y, width, 48, CBS_DROPDOWN | kTab, 0};
-}
+ControlTemplate Label(const char16_t* text, int x, int y, int width) { return Static(text, -1, x, y, width); }
+ControlTemplate Field(int id, int x, int y, int width) { return tpl::Edit(id, x, y, width, ES_UPPERCASE | ES_AUTOHSCROLL); }
+ControlTemplate Push(int id, int x, int y, int width) { return tpl::Button(u"", id, x, y, width); }
+ControlTemplate DropDown(int id, int x, int y, int width) { return tpl::DropDown(id, x, y, width, 5); }
 
 // A row of `count` buttons from `first` on, `step` units apart.
 void AddButtons(DialogTemplate* dialog, int first, int count, int x, int y, int width, int step) {

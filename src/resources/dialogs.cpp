@@ -105,12 +105,11 @@ DialogTemplate IndexInfo() {
 
 // 28 cells across, so that it fits a portrait screen too.
 DialogTemplate ExportDialog() {
-  constexpr uint32_t kCheck = BS_AUTOCHECKBOX | kTab;
   return {DIALOG_EXPORT, u"データ出力", 0, 8, 112, 48, WS_CAPTION | WS_SYSMENU,
           {
-              {WC_BUTTON, u"追加された交信ログ", IDC_EXPORT_ADDED, 4, 0, 104, 8, kCheck, 0},
-              {WC_BUTTON, u"更新された交信ログ", IDC_EXPORT_UPDATED, 4, 8, 104, 8, kCheck, 0},
-              {WC_BUTTON, u"削除された交信ログ", IDC_EXPORT_DELETED, 4, 16, 104, 8, kCheck, 0},
+              CheckBox(u"追加された交信ログ", IDC_EXPORT_ADDED, 4, 0, 104),
+              CheckBox(u"更新された交信ログ", IDC_EXPORT_UPDATED, 4, 8, 104),
+              CheckBox(u"削除された交信ログ", IDC_EXPORT_DELETED, 4, 16, 104),
               Button(u"出力開始", IDC_OK, 8, 32, 40, BS_DEFPUSHBUTTON),
               Button(u"ｷｬﾝｾﾙ", IDC_CANCEL, 60, 32, 40),
           }};
