@@ -16,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,6 +26,7 @@
 #include "bench_summary.h"
 #include "entry_fixture.h"
 #include "entry_summary.h"
+#include "entry_timing.h"
 #include "entry/entry_record.h"
 #include "platform/unicode.h"
 #include "shell/entry_dialog.h"
@@ -38,8 +38,6 @@
 namespace zelb::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A sync's time follows the disk's other work, which changes from second to second on a shared
 // machine: many short rounds keep each pair of save runs close together.
 constexpr int kSaveRounds = 9;
@@ -50,29 +48,6 @@ constexpr int kCallsPerRun = 2000;
 // Saves made by each side, to find them all again at the end.
 int g_savedByUs = 0;
 int g_savedBySqlite = 0;
-
-// Each operation's time and CPU time (the system calls' included), for the run's medians.
-struct OperationTimes {
-  std::vector<double> seconds;
-  std::vector<double> cpuSeconds;
-};
-
-// Times one operation as the iteration's time.
-template <typename Operation>
-void TimeOne(benchmark::State& state, OperationTimes* times, Operation&& operation) {
-  const double cpuStart = ThreadSeconds();
-  const Clock::time_point start = Clock::now();
-  operation();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  times->cpuSeconds.push_back(ThreadSeconds() - cpuStart);
-  state.SetIterationTime(elapsed);
-  times->seconds.push_back(elapsed);
-}
-
-void ReportMedians(benchmark::State& state, OperationTimes times) {
-  state.counters[kMedianCounter] = Median(std::move(times.seconds));
-  state.counters[kCpuMedianCounter] = Median(std::move(times.cpuSeconds));
-}
 
 void PutField(QsoRecord* record, FieldSpan field, const std::string& text) {
   text.copy(record->bytes + field.offset, std::min<size_t>(text.size(), field.width));
