@@ -76,7 +76,7 @@ StorageAnswer SearchThroughStorage(LogFile* base, const std::string& part) {
 
 struct SqliteAnswer {
   std::vector<int32_t> rows;
-  std::vector<std::string> calls;  // of each row, in row order
+  std::vector<std::string> calls;  // of each row
 };
 
 SqliteAnswer SearchThroughSqlite(sqlite3_stmt* like, const std::string& part) {
@@ -124,7 +124,9 @@ bool PartAgrees(HWND dialog, sqlite3_stmt* like, const std::string& part) {
   const std::vector<std::string> shown = ShownCalls(dialog);
   std::set<std::string> sqliteCalls;
   for (const std::string& call : sqlite.calls) sqliteCalls.insert(call.substr(0, kButtonChars));
+  // Both list by call: ours by the index's key, SQLite's by its call index, which covers the query.
   std::sort(ours.rows.begin(), ours.rows.end());
+  std::sort(sqlite.rows.begin(), sqlite.rows.end());
   const bool sameRows = ours.rows == sqlite.rows;
   const bool amongTheirs =
       std::all_of(shown.begin(), shown.end(), [&](const std::string& call) { return sqliteCalls.contains(call); });
