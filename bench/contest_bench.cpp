@@ -11,6 +11,7 @@
 
 #include "bench_common.h"
 #include "bench_rounds.h"
+#include "entry_fixture.h"
 #include "entry_timing.h"
 #include "platform/ui/dialog.h"
 #include "platform/unicode.h"
@@ -138,8 +139,27 @@ bool PartAgrees(HWND dialog, sqlite3_stmt* like, const std::string& part) {
   return false;
 }
 
-void DialogSearch(benchmark::State& state, uint32_t records) {
+bool SearchesAgree(const EntryFixture& fixture) {
+  HWND dialog = FixtureContestDialog();
+  sqlite3_stmt* like = PrepareSqlite(fixture.db, kLikeQuery);
+  bool agree = true;
+  for (const std::string& part : fixture.callParts) agree = PartAgrees(dialog, like, part) && agree;
+  sqlite3_finalize(like);
+  return agree;
+}
+
+// The fixture, with the answers checked before the first search is timed. Only then does the
+// contest dialog open: with it open beside new-entry dialog 1, focus moving between the two
+// runs ECAL's actions, a search each time, which the entry steps would measure too.
+const EntryFixture& CheckedFixture(uint32_t records) {
   const EntryFixture& fixture = AcquireEntryFixture(records);
+  static const bool agree = SearchesAgree(fixture);
+  if (!agree) StopEntryBench("our contest searches and SQLite's differ: the times would compare nothing");
+  return fixture;
+}
+
+void DialogSearch(benchmark::State& state, uint32_t records) {
+  const EntryFixture& fixture = CheckedFixture(records);
   HWND dialog = FixtureContestDialog();
   const std::vector<std::string>& parts = fixture.callParts;
   OperationTimes times;
@@ -152,7 +172,7 @@ void DialogSearch(benchmark::State& state, uint32_t records) {
 }
 
 void StorageSearch(benchmark::State& state, uint32_t records) {
-  const EntryFixture& fixture = AcquireEntryFixture(records);
+  const EntryFixture& fixture = CheckedFixture(records);
   const std::vector<std::string>& parts = fixture.callParts;
   OperationTimes times;
   size_t next = 0;
@@ -166,7 +186,7 @@ void StorageSearch(benchmark::State& state, uint32_t records) {
 }
 
 void SqliteSearch(benchmark::State& state, uint32_t records) {
-  const EntryFixture& fixture = AcquireEntryFixture(records);
+  const EntryFixture& fixture = CheckedFixture(records);
   const std::vector<std::string>& parts = fixture.callParts;
   sqlite3_stmt* like = PrepareSqlite(fixture.db, kLikeQuery);
   OperationTimes times;
@@ -182,15 +202,6 @@ void SqliteSearch(benchmark::State& state, uint32_t records) {
 }
 
 }  // namespace
-
-bool ContestSearchesAgree(const EntryFixture& fixture) {
-  HWND dialog = FixtureContestDialog();
-  sqlite3_stmt* like = PrepareSqlite(fixture.db, kLikeQuery);
-  bool agree = true;
-  for (const std::string& part : fixture.callParts) agree = PartAgrees(dialog, like, part) && agree;
-  sqlite3_finalize(like);
-  return agree;
-}
 
 void RegisterContestSearch(uint32_t records) {
   RegisterRounds("contest_search", records, kRounds,

@@ -7,14 +7,11 @@
 #pragma once
 #include <cstdint>
 
-#include "entry_fixture.h"
-
 namespace zelb::bench {
 
-// Every part gives the same rows in our index and SQLite, and the dialog's buttons show the
-// calls those rows give; says on stderr where not.
-bool ContestSearchesAgree(const EntryFixture& fixture);
-
+// Register after the entry steps: the contest dialog opens at the first of these runs. Before
+// any is timed, every part must give the same rows in our index and SQLite, and the dialog's
+// buttons the calls of those rows; else the run stops with exit status 1, saying where.
 void RegisterContestSearch(uint32_t records);
 
 }  // namespace zelb::bench
