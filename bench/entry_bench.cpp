@@ -1,4 +1,4 @@
-// The two entry steps an operator waits for, on an indexed base log (1,000,000 QSOs unless
+// The entry steps an operator waits for, on an indexed base log (1,000,000 QSOs unless
 // ZELB_BENCH_SIZES says otherwise: its largest size), against SQLite holding the same rows in a
 // table with an index on the call, in the same folder:
 //   save_qso     a new QSO saved into the base log: append, the log's data sync, index insert
@@ -7,16 +7,17 @@
 //                log, the history through the index (count, cards, the latest row) and the
 //                title; SQLite: one SELECT of the same facts through its call index
 //   call_new     the same for a call never worked
+//   contest_search  part of a call typed into the contest dialog (contest_bench.h)
 // Engines: "dialog", new-entry dialog 1 of the program started headless (SaveNewQso with its
 // fields filled, ProcessCallSign with the call in CALL); "storage", the storage calls the
 // dialog makes, in its order ("storage_noadd": with no add log open); "sqlite". They take
 // turns in rounds, and each run reports its median operation. The run fails (exit status 1)
-// when the engines answer a call with different titles or a save is missing.
+// when the engines answer a call with different titles, a part of a call with different rows
+// or buttons, or a save is missing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,8 +26,10 @@
 #include "bench_common.h"
 #include "bench_rounds.h"
 #include "bench_summary.h"
+#include "contest_bench.h"
 #include "entry_fixture.h"
 #include "entry_summary.h"
+#include "entry_timing.h"
 #include "entry/entry_record.h"
 #include "platform/unicode.h"
 #include "shell/entry_dialog.h"
@@ -38,8 +41,6 @@
 namespace zelb::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // A sync's time follows the disk's other work, which changes from second to second on a shared
 // machine: many short rounds keep each pair of save runs close together.
 constexpr int kSaveRounds = 9;
@@ -50,29 +51,6 @@ constexpr int kCallsPerRun = 2000;
 // Saves made by each side, to find them all again at the end.
 int g_savedByUs = 0;
 int g_savedBySqlite = 0;
-
-// Each operation's time and CPU time (the system calls' included), for the run's medians.
-struct OperationTimes {
-  std::vector<double> seconds;
-  std::vector<double> cpuSeconds;
-};
-
-// Times one operation as the iteration's time.
-template <typename Operation>
-void TimeOne(benchmark::State& state, OperationTimes* times, Operation&& operation) {
-  const double cpuStart = ThreadSeconds();
-  const Clock::time_point start = Clock::now();
-  operation();
-  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  times->cpuSeconds.push_back(ThreadSeconds() - cpuStart);
-  state.SetIterationTime(elapsed);
-  times->seconds.push_back(elapsed);
-}
-
-void ReportMedians(benchmark::State& state, OperationTimes times) {
-  state.counters[kMedianCounter] = Median(std::move(times.seconds));
-  state.counters[kCpuMedianCounter] = Median(std::move(times.cpuSeconds));
-}
 
 void PutField(QsoRecord* record, FieldSpan field, const std::string& text) {
   text.copy(record->bytes + field.offset, std::min<size_t>(text.size(), field.width));
@@ -365,13 +343,14 @@ int main(int argc, char** argv) {
   const uint32_t records = *std::max_element(sizes.begin(), sizes.end());
   std::printf("bench folder: %s\n", BenchDir().c_str());
   const EntryFixture& fixture = AcquireEntryFixture(records);
-  std::printf("calls entered: %zu worked 3 to 10 times, %zu never worked; saves as %s\n", fixture.workedCalls.size(),
-              fixture.newCalls.size(), fixture.saveCall.c_str());
+  std::printf("calls entered: %zu worked 3 to 10 times, %zu never worked; saves as %s; %zu parts searched\n",
+              fixture.workedCalls.size(), fixture.newCalls.size(), fixture.saveCall.c_str(), fixture.callParts.size());
   if (!TitlesAgree(fixture)) {
     std::fprintf(stderr, "entry bench: our titles and SQLite's differ: the times would compare nothing\n");
     return 1;
   }
   RegisterAll(records);
+  RegisterContestSearch(records);
   const std::string loadBefore = LoadAverageText();
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

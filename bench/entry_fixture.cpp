@@ -31,6 +31,9 @@ constexpr uint32_t kAddLogRecords = 100;
 constexpr uint32_t kAddLogSeed = 5;
 constexpr int kFewestWorked = 3;
 constexpr int kMostWorked = 10;
+constexpr size_t kPartChars = 4;
+// Each is checked against SQLite's full scan before the run: enough to vary the answers.
+constexpr size_t kMostParts = 100;
 
 std::string CallOf(const char* record) {
   std::string call(record + FIELD_CALL.offset, FIELD_CALL.width);
@@ -84,6 +87,19 @@ void PickCalls(const LogSet& set, const std::string& basePath, const std::set<st
   if (fixture->workedCalls.empty() || fixture->newCalls.empty()) StopEntryBench("no calls to enter in " + basePath);
 }
 
+// The middle of a call, as an operator types part of it: it matches the call and its
+// neighbours in the log.
+void PickCallParts(EntryFixture* fixture) {
+  std::set<std::string> seen;
+  for (const std::string& call : fixture->workedCalls) {
+    if (call.size() < kPartChars + 2) continue;
+    const std::string part = call.substr((call.size() - kPartChars) / 2, kPartChars);
+    if (seen.insert(part).second) fixture->callParts.push_back(part);
+    if (fixture->callParts.size() == kMostParts) break;
+  }
+  if (fixture->callParts.empty()) StopEntryBench("no parts of calls to search for");
+}
+
 // The settings of a first start, with the base log named and the index on.
 void WriteSettings(const std::string& basePath) {
   const std::string registry = PathOf("entry_registry.reg");
@@ -99,6 +115,8 @@ void WriteSettings(const std::string& basePath) {
   // One bench program at a time per folder anyway; the instance lock would only get in the way
   // of a second run while the first one's lock file lingers.
   RegSetDword(key, u"WinFlag", kDefaultWinFlag & ~WF_SINGLE_INSTANCE);
+  const std::u16string contest = PathFromUtf8(ZELB_CONTEST_FILE);
+  RegSetString(key, u"Contest", contest.c_str(), static_cast<uint32_t>(contest.size() * 2));
   if (RegCloseKey(key) != ERROR_SUCCESS) StopEntryBench("cannot write the settings in " + registry);
 }
 
@@ -163,6 +181,17 @@ HWND FixtureEntryDialog() {
   return entry->window;
 }
 
+HWND FixtureContestDialog() {
+  static HWND dialog = nullptr;
+  if (dialog != nullptr) return dialog;
+  if (OpenNewEntryDialog(MainWindow(), ENTRY_CONTEST, 0) != 0) StopEntryBench("cannot open the contest dialog");
+  RunProgramLoop();
+  const EntryDialogInfo* entry = FindEntryDialogByKey(ENTRY_CONTEST, EntryKey{});
+  if (entry == nullptr) StopEntryBench("the contest dialog is not registered");
+  dialog = entry->window;
+  return dialog;
+}
+
 void RunProgramLoop() {
   RunUntilIdle([](Message* message) {
     RouteMainLoopMessage(message);
@@ -187,6 +216,7 @@ EntryFixture& AcquireEntryFixture(uint32_t records) {
   const std::string addLog = demo::MakeDemoLog({.records = kAddLogRecords, .seed = kAddLogSeed});
   WriteFile(fixture->addLogPath, addLog);
   PickCalls(set, basePath, CallsOfLog(addLog), fixture.get());
+  PickCallParts(fixture.get());
 
   fixture->db = OpenWritableSqlite(set, PathOf("entry_" + std::to_string(records) + ".sqlite"));
   WriteSettings(basePath);

@@ -1,6 +1,7 @@
 // What the entry benchmarks run on: the program started headless, as a user starts it, on a
 // fresh copy of the bench's base log with its index; a small add log; a writable SQLite copy of
-// the same rows (WAL, synchronous=FULL) in the same folder; and the calls to enter.
+// the same rows (WAL, synchronous=FULL) in the same folder; the calls to enter, and the parts
+// of calls to search for.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ struct EntryFixture {
   std::vector<std::string> workedCalls;  // each in 3 to 10 records of the base log
   std::vector<std::string> newCalls;     // in no record
   std::string saveCall;              // every saved QSO's call: in no record before the run
+  std::vector<std::string> callParts;  // 4-character middles of worked calls, distinct
 };
 
 // Ends the run with exit status 1, saying why on stderr.
@@ -40,6 +42,9 @@ void CloseFixtureAddLog();
 // New-entry dialog 1, opened on the first call as Ctrl+1 opens it. It saves where new QSOs go
 // at its next save: into the add log while one is open, else into the base log.
 HWND FixtureEntryDialog();
+// The contest dialog, opened on the first call as Ctrl+0 opens it, on the contest file the
+// settings name (the source tree's ALL JA1 example).
+HWND FixtureContestDialog();
 // Runs the program's message loop until nothing is queued (what a dialog step posted).
 void RunProgramLoop();
 

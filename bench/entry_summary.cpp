@@ -22,6 +22,7 @@ const StepGoal kGoals[] = {
     {"save_qso", "save a new QSO, CPU time", kCpuMedianCounter, 0, 0},
     {"call_worked", "Enter in CALL, worked 3-10 times", kMedianCounter, 0.5, 2e-3},
     {"call_new", "Enter in CALL, never worked", kMedianCounter, 0.5, 2e-3},
+    {"contest_search", "contest search, 4 chars of a call", kMedianCounter, 0.1, 5e-3},
 };
 
 std::vector<double> RoundMedians(const std::vector<Result>& runs, const char* counter) {
@@ -70,7 +71,8 @@ void PrintEntrySummary(const CollectingReporter& reporter, const std::string& lo
   std::printf("Load average at the end:   %s\n", LoadAverageText().c_str());
   std::printf("Median of one operation (of each round, then of the rounds); ratio: our median over SQLite's in\n"
               "the same round, the median of the rounds (and their range). Engines: dialog, the program's\n"
-              "new-entry dialog; storage, the storage calls it makes; storage_noadd, those with no add log open.\n");
+              "new-entry dialog (the contest dialog for the contest search); storage, the storage calls it\n"
+              "makes; storage_noadd, those with no add log open.\n");
   std::string records;
   for (const StepGoal& goal : kGoals) {
     for (const std::string& name : reporter.order) {

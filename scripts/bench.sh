@@ -2,7 +2,8 @@
 # Builds and runs the call-sign index benchmarks against SQLite (logs of 10,000, 100,000 and
 # 1,000,000 records; a full run takes about five minutes on two cores and about 1 GB of disk in
 # the temporary folder), then the resident-memory table, the first screen, and the entry steps
-# (saving a QSO, Enter in CALL) on the largest log against SQLite (about a minute more).
+# (saving a QSO, Enter in CALL, the contest dialog's search of part of a call) on the largest log
+# against SQLite (about a minute more).
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_filter=lookup]   # no entry steps
 #   scripts/bench.sh entry [flags, e.g. --benchmark_filter=call]   # the entry steps alone
 #   scripts/bench.sh refdata   # master file load, W/C marking of 1,000,000 QSOs against SQLite,
