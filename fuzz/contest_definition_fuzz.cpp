@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zelb::ContestDefinition definition;
   zelb::ContestSyntax syntax;
   const int result = zelb::ParseContestDefinition(bytes, &definition, &syntax);
-  const auto lines = static_cast<uint32_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  // A last line without its line feed is a line too.
+  const auto lines = static_cast<uint32_t>(std::count(bytes.begin(), bytes.end(), '\n') +
+                                           (!bytes.empty() && bytes.back() != '\n' ? 1 : 0));
   if (result != 0) {
     if (syntax.line == 0 || syntax.line > lines || syntax.error == zelb::CONTEST_SYNTAX_NONE) __builtin_trap();
     return 0;
