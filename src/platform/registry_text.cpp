@@ -319,6 +319,14 @@ bool ParseRegistryText(std::string_view bytes, RegNode* root, RegParseError* err
     const int firstLine = lineNumber;
     std::string joined;
     std::string_view line = Trim(raw);
+    // A comment is a line of its own, whatever it holds (even "=hex" and a backslash).
+    if (!line.empty() && line.front() == ';') {
+      // Kept as it is written back: without the carriage returns a line end would lose.
+      std::string_view comment = line;
+      while (comment.back() == '\r' || IsBlank(comment.back())) comment.remove_suffix(1);
+      if (sawHeader) comments.append(comment).append("\n");
+      continue;
+    }
     // Long hex data may go on over several lines, each but the last ending in a backslash.
     if (line.find("=hex") != std::string_view::npos && !line.empty() && line.back() == '\\') {
       joined.assign(line.substr(0, line.size() - 1));
@@ -338,10 +346,6 @@ bool ParseRegistryText(std::string_view bytes, RegNode* root, RegParseError* err
     }
 
     if (line.empty()) continue;
-    if (line.front() == ';') {
-      if (sawHeader) comments.append(raw).append("\n");
-      continue;
-    }
     std::string reason;
     bool understood = false;
     if (!sawHeader) {

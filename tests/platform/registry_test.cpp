@@ -205,7 +205,8 @@ TEST_F(RegistryTest, CommentsStayWithTheirKeysAndValues) {
                          "; about the logbook\n"
                          "[HKEY_LOCAL_MACHINE\\Software\\mirvan\\ZelbCE]\n"
                          "\"Version\"=dword:00000100\n\n"
-                         "; the end\n");
+                         "; the end\n"
+                         "; =hex: and a backslash are no value in a comment \\\r\r\n");
   { Key(kSettings).Set(u"Version", 257); }
   const std::string written = ReadBytes(File());
   for (const char* comment : {"; my radio settings\n[HKEY_LOCAL_MACHINE\\Software\\Other]", "; keep this one\n\"Kept\"",
@@ -217,6 +218,7 @@ TEST_F(RegistryTest, CommentsStayWithTheirKeysAndValues) {
   EXPECT_EQ(after.find("about the logbook"), std::string::npos) << after;
   EXPECT_NE(after.find("; keep this one"), std::string::npos) << after;
   EXPECT_NE(after.find("; the end"), std::string::npos) << after;
+  EXPECT_NE(after.find("; =hex: and a backslash are no value in a comment \\\n"), std::string::npos) << after;
 }
 
 TEST_F(RegistryTest, DamagedFileStopsEveryCallAndIsNeverWrittenOver) {
