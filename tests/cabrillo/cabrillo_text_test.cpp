@@ -3,6 +3,7 @@
 #include "cabrillo/cabrillo_header.h"
 #include "cabrillo/cabrillo_log.h"
 #include "cabrillo_checker.h"
+#include "support/test_support.h"
 
 namespace zelb {
 namespace {
@@ -119,6 +120,22 @@ TEST(CabrilloLogTest, SplitsTheExchangeTheContestDialogWrites) {
       EXPECT_EQ(sent, c.sent);
       EXPECT_EQ(received, c.received);
     }
+  }
+}
+
+}  // namespace
+}  // namespace zelb
+
+namespace zelb {
+namespace {
+
+TEST(CabrilloHeaderTest, TheShippedContestFilesCarryAHeader) {
+  for (const char* name : {"ALLJA1.ZBC", "PREF.ZBC"}) {
+    SCOPED_TRACE(name);
+    CabrilloHeaderError error;
+    auto header = ParseCabrilloHeader(test::ReadBytes(std::string(ZELB_CONTEST_DATA) + "/" + name), &error);
+    ASSERT_TRUE(header.has_value()) << static_cast<int>(error.fault) << " at line " << error.line;
+    EXPECT_EQ(header->callsign, "JA1ZZZ");
   }
 }
 
