@@ -36,6 +36,11 @@ const MessageEntry MessageTable[] = {
     {MSG_HISTORY_NOT_DELETABLE, u"ベースログファイルの交信履歴は削除できません", 0},
     {MSG_ROW_CHANGED, u"ファイル「%s」の%d行目は、このダイアログが開いてから別のQSOになりました。\n変更は書き込みません。入力した内容はダイアログに残っています。", 2},
     {MSG_CONTEST_SYNTAX, u"コンテストファイル「%s」の%d行目が読めません: %s\nほかのファイルを選んでください。", 3},
+    // A Cabrillo log goes to a contest robot: a contact that cannot be written stops the export
+    // rather than go missing from the entry.
+    {MSG_CABRILLO_HEADER, u"コンテストファイル「%s」のCabrillo見出しが読めません（%d行目）: %s", 3},
+    {MSG_CABRILLO_RECORD, u"ログ「%s」の%d行目の交信はCabrilloに出せません: %s\n直してからもう一度出力してください。", 3},
+    {MSG_CABRILLO_WRITTEN, u"Cabrillo「%s」に%d件の交信を書き出しました（コンテスト交換のない%d件を除く）。", 3},
     {MSG_ROW_LOG_CLOSED, u"このQSOのログファイルは閉じられたため、変更を書き込めません。\n入力した内容はダイアログに残っています。", 0},
     // A default-values file the program could not read whole is never written over: the lines
     // it left out would be lost.

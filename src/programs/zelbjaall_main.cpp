@@ -6,52 +6,15 @@
 #include "diag/messages.h"
 #include "platform/files.h"
 #include "platform/unicode.h"
+#include "platform/whole_file.h"
 #include "refdata/jaall_writer.h"
 
 namespace {
 
-std::string WhyInWords(uint32_t error) {
+std::string WhyInWords(uint32_t error = zelb::GetLastError()) {
   std::string words;
   (void)zelb::EncodeUtf8(zelb::ErrorReason(error), &words);
   return words;
-}
-
-// The file's bytes; false with the reason.
-bool ReadWhole(const std::u16string& path, std::string* bytes, std::string* reason) {
-  zelb::UniqueFile file(zelb::FileOpen(path, zelb::ACCESS_READ, zelb::SHARE_READ, zelb::FileDisposition::OpenExisting));
-  uint64_t size = 0;
-  if (!file || !zelb::FileSize(file.get(), &size)) {
-    *reason = WhyInWords(zelb::GetLastError());
-    return false;
-  }
-  bytes->clear();
-  char buffer[65536];
-  for (;;) {
-    uint32_t done = 0;
-    if (!zelb::FileRead(file.get(), buffer, sizeof buffer, &done)) {
-      *reason = WhyInWords(zelb::GetLastError());
-      return false;
-    }
-    if (done == 0) return true;
-    bytes->append(buffer, done);
-  }
-}
-
-// Writes beside the target and moves over it, so that a full disk leaves the old file as it was.
-bool WriteWhole(const std::u16string& path, const std::string& bytes, std::string* reason) {
-  const std::u16string temporary = zelb::HiddenSiblingPath(path, u".new");
-  zelb::UniqueFile file(
-      zelb::FileOpen(temporary, zelb::ACCESS_WRITE, zelb::SHARE_NONE, zelb::FileDisposition::CreateAlways));
-  uint32_t done = 0;
-  const bool written = file && zelb::FileWrite(file.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), &done) &&
-                       done == bytes.size() && zelb::FileSyncData(file.get()) &&
-                       zelb::FileReplacePath(file.get(), path);
-  if (!written) {
-    *reason = WhyInWords(zelb::GetLastError());
-    file.reset();
-    zelb::DeletePath(temporary);
-  }
-  return written;
 }
 
 // The file key: any value scrambles; one taken from the list keeps builds repeatable.
@@ -74,9 +37,8 @@ int main(int argc, char** argv) {
   const std::u16string listPath = zelb::PathFromUtf8(argv[1]);
   const std::u16string outputPath = zelb::PathFromUtf8(argv[2]);
   std::string bytes;
-  std::string reason;
-  if (!ReadWhole(listPath, &bytes, &reason)) {
-    std::fprintf(stderr, "zelbjaall: cannot read %s: %s\n", argv[1], reason.c_str());
+  if (!zelb::ReadWholeFile(listPath, &bytes)) {
+    std::fprintf(stderr, "zelbjaall: cannot read %s: %s\n", argv[1], WhyInWords().c_str());
     return 1;
   }
   const zelb::JaallList list = zelb::ParseJaallList(bytes);
@@ -85,8 +47,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string directory = zelb::BuildJaallDirectory(list.stations, KeyOfList(bytes));
-  if (!WriteWhole(outputPath, directory, &reason)) {
-    std::fprintf(stderr, "zelbjaall: cannot write %s: %s\n", argv[2], reason.c_str());
+  if (!zelb::WriteWholeFile(outputPath, directory)) {
+    std::fprintf(stderr, "zelbjaall: cannot write %s: %s\n", argv[2], WhyInWords().c_str());
     return 1;
   }
   std::printf("zelbjaall: %s: %zu stations, %zu bytes\n", argv[2], list.stations.size(), directory.size());

@@ -54,13 +54,8 @@ std::unique_ptr<ContestDefinition> LoadDefinition(HWND dialog) {
   if (!named.empty()) {
     if (std::unique_ptr<ContestDefinition> definition = LoadAndTell(named)) return definition;
   }
-  FileDialogRequest request;
-  request.owner = dialog;
-  request.filters = {{u"ZelbCE Contest File", u"*.ZBC"}};
-  request.defaultExtension = u"zbc";
-  request.flags = kPathMustExist;
-  if (!GetOpenFileName(&request)) return nullptr;
-  return LoadAndTell(request.fileName);
+  const std::u16string chosen = AskForContestFile(dialog);
+  return chosen.empty() ? nullptr : LoadAndTell(chosen);
 }
 
 // The drop-down lists the values from the current default down, and shows the default.
@@ -184,6 +179,15 @@ void PutFoundCall(ContestState* state, const std::u16string& call) {
     state->slots[static_cast<size_t>(slot)] = state->slots[static_cast<size_t>(slot - 1)];
   }
   state->slots[0].call = shown;
+}
+
+std::u16string AskForContestFile(HWND owner) {
+  FileDialogRequest request;
+  request.owner = owner;
+  request.filters = {{u"ZelbCE Contest File", u"*.ZBC"}};
+  request.defaultExtension = u"zbc";
+  request.flags = kPathMustExist;
+  return GetOpenFileName(&request) ? request.fileName : std::u16string();
 }
 
 }  // namespace zelb

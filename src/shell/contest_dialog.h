@@ -3,6 +3,7 @@
 // contact into the add log in one command.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/window.h"
 
@@ -14,5 +15,8 @@ inline constexpr uint16_t CONTEST_INITIALISE = 1004;  // from the opener: load t
 // could not be made (the caller reports). The opener enters it in the entry-dialog registry
 // and sends it CONTEST_INITIALISE.
 HWND CreateContestDialogWindow(HWND owner);
+
+// A contest file the user picks in the file dialog; empty when cancelled.
+std::u16string AskForContestFile(HWND owner);
 
 }  // namespace zelb

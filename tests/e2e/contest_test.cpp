@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "cabrillo/cabrillo_checker.h"
 #include "e2e/e2e_support.h"
 #include "e2e/entry_screen.h"
 
@@ -66,6 +67,18 @@ TEST(EndToEnd, ContestDialogListsGreetsAndRegistersIntoTheAddLog) {
     const std::vector<std::string> rows = test::DataRows(session->Screen());
     return !rows.empty() && test::Words(rows[0]).size() > 1 && test::Words(rows[0])[1] == "JA7QEP";
   })) << session->Screen();
+
+  // The contact goes out as a Cabrillo log named after the contest, beside the add log.
+  session->Keys("M-t");
+  ASSERT_TRUE(session->WaitFor("Cabrillo出力")) << session->Screen();
+  session->Keys("Down Down Down Down Down Enter");
+  ASSERT_TRUE(session->WaitFor("ファイル名:")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitFor("1件の交信を書き出しました")) << session->Screen();
+  session->Keys("Enter");
+  const std::string cabrillo = test::ReadBytes(home.File("ALLJA1.log"));
+  EXPECT_NE(cabrillo.find(" JA1ZZZ        599 10H    JA7QEP        599 " + code), std::string::npos) << cabrillo;
+  EXPECT_EQ(testing_cabrillo::CheckCabrilloLog(cabrillo), std::vector<std::string>{}) << cabrillo;
 }
 
 }  // namespace
