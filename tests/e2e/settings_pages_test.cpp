@@ -4,7 +4,9 @@
 // and the program as it ran.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
@@ -18,13 +20,16 @@ using test::DemoHome;
 using test::TmuxSession;
 
 // The option bits of the walk: every box of the Index, Option and LogClear pages is toggled.
+// Single instance, use index, index cache.
 constexpr uint32_t kIndexBits = 0x00000800 | 0x00000008 | 0x00000010;
+// Dup check, log search, set time, base-log update, no move to last, descending, DX in UTC.
 constexpr uint32_t kOption1Bits = 0x00000002 | 0x00000004 | 0x00001000 | 0x00010000 | 0x00002000 | 0x00040000 |
                                   0x00080000;
+// Auto IME, confirm update, copy log info, show W/C, to half-width, first JAALL (TmpFlag: always copy).
 constexpr uint32_t kOption2WinBits = 0x00000020 | 0x00000040 | 0x00000080 | 0x00000200 | 0x00000400 | 0x01000000;
 constexpr uint32_t kAlwaysCopy = 0x4;
 constexpr uint32_t kFirstClear = 0x2;
-constexpr uint32_t kAllClearBits = 0x7FFF;
+constexpr uint32_t kAllClearBits = 0x7FFF;  // the fourteen boxes, Date/Time standing for two bits
 constexpr uint32_t kMenuHidden = 0x00000001;
 constexpr uint32_t kUseIndex = 0x00000008;
 constexpr uint32_t kDescending = 0x00040000;
@@ -72,7 +77,7 @@ struct WalkFiles {
         jaall(home.File("JAALL2.ZBJ")) {
     test::WriteBytes(defaults,
                      "# Zelbook for WindowsCE Default File\n# Create : ZelbCE Ver. 1.00\n"
-                     "FREQ:28\nMODE:AM\nREM1:fromother\nRSTH:55\nRSTM:56\nQSL-:Q\n");
+                     "FREQ:28\nMODE:AM\nREM1:fromother\nRSTH:55\nRSTM:56\nQSL-:Q\nREMK:QRP 5W\n");
     test::WriteBytes(master, test::ReadBytes(home.File("master.txt")));
     test::WriteBytes(jaall, test::ReadBytes(home.File("JAALL.ZBJ")));
   }
@@ -110,7 +115,7 @@ void ToggleEveryBox(TmuxSession& session, int boxes) {
 void BrowseTo(TmuxSession& session, const std::string& folder, const std::string& name) {
   session.Keys("Space");
   ASSERT_TRUE(session.WaitFor("ファイル名:")) << session.Screen();
-  EXPECT_TRUE(session.WaitFor(folder)) << session.Screen();
+  EXPECT_TRUE(session.WaitFor("│" + folder + " ")) << session.Screen();  // the dialog's folder line
   session.Text(name);
   session.Keys("Enter");
   ASSERT_TRUE(session.WaitForGone("ファイル名:")) << session.Screen();
@@ -168,109 +173,124 @@ struct Walk {
   Close close;
 };
 
-class SettingsWalk : public testing::TestWithParam<Walk> {};
+// The demo started in the walk's layout, with the walk's files beside it and what it held before.
+class SettingsWalk : public testing::TestWithParam<Walk> {
+ protected:
+  void SetUp() override {
+    const Walk& walk = GetParam();
+    winFlag_ = DwordValue(home_.Registry(), "WinFlag");
+    ASSERT_NE(winFlag_, 0xDEADBEEFu) << home_.Registry();
+    if (walk.portrait) winFlag_ |= kPortrait;
+    if (!walk.indexAtStart) winFlag_ &= ~kUseIndex;
+    ASSERT_EQ(winFlag_ & (kMenuHidden | kDescending), 0u);
+    char flag[20];
+    std::snprintf(flag, sizeof flag, "dword:%08x", winFlag_);
+    home_.SetValue("WinFlag", flag);
+    demoDefaults_ = test::ReadBytes(home_.File("ZelbCE.ZBE"));
+    otherDefaults_ = test::ReadBytes(files_.defaults);
+    menuText_ = walk.portrait ? "メニュー" : "ﾂｰﾙ";
 
-TEST_P(SettingsWalk, EveryPageChangedThenClosed) {
-  const Walk& walk = GetParam();
-  DemoHome home;
-  uint32_t winFlag = DwordValue(home.Registry(), "WinFlag");
-  ASSERT_NE(winFlag, 0xDEADBEEFu) << home.Registry();
-  if (walk.portrait) winFlag |= kPortrait;
-  if (!walk.indexAtStart) winFlag &= ~kUseIndex;
-  char flag[20];
-  std::snprintf(flag, sizeof flag, "dword:%08x", winFlag);
-  home.SetValue("WinFlag", flag);
-  const WalkFiles files(home);
-  const std::string demoDefaults = test::ReadBytes(home.File("ZelbCE.ZBE"));
-  const std::string otherDefaults = test::ReadBytes(files.defaults);
-  const uint32_t tmpFlag = DwordValue(home.Registry(), "TmpFlag");
-  const uint32_t clrFlag = DwordValue(home.Registry(), "ClrFlag");
-  ASSERT_EQ(winFlag & (kMenuHidden | kDescending), 0u);
-
-  auto session = test::StartZelbce(home.path());
-  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
-  const std::string menuText = walk.portrait ? "メニュー" : "ﾂｰﾙ";
-  ASSERT_TRUE(session->WaitFor(menuText)) << session->Screen();
-  // Start-up is over once the list is drawn: a first start has added the key bindings by then.
-  const std::string registry = home.Registry();
-
-  ASSERT_NO_FATAL_FAILURE(OpenSettings(*session, walk.portrait));
-  ASSERT_NO_FATAL_FAILURE(ChangeEveryPage(*session, home, files));
-  switch (walk.close) {
-    case Close::kOk: session->Keys("Enter"); break;
-    case Close::kCancelButton: session->Keys("BTab Space"); break;
-    case Close::kEscape: test::PressEscape(*session); break;
+    session_ = test::StartZelbce(home_.path());
+    ASSERT_TRUE(test::WaitForSelected(*session_, "3000")) << session_->Screen();
+    ASSERT_TRUE(session_->WaitFor(menuText_)) << session_->Screen();
+    // Start-up is over once the list is drawn: a first start has added the key bindings by then.
+    registry_ = home_.Registry();
   }
-  ASSERT_TRUE(session->WaitForGone("LogClear")) << session->Screen();
 
-  if (walk.close != Close::kOk) {
-    // Nothing was written, and the program runs on its old files with its old options.
-    ASSERT_FALSE(test::WaitUntil([&] { return home.Registry() != registry; }, std::chrono::seconds(1)));
-    EXPECT_EQ(test::ReadBytes(home.File("ZelbCE.ZBE")), demoDefaults);
-    EXPECT_EQ(test::ReadBytes(files.defaults), otherDefaults);
-    EXPECT_TRUE(session->WaitFor(menuText)) << session->Screen();
-    EXPECT_EQ(test::SelectedNumber(*session), "3000") << session->Screen();
-    EXPECT_FALSE(std::filesystem::exists(home.File("SMALL.ZBI")));
+  // OK: the settings file holds every page's values, the default values went into the file named
+  // on the Files page, and the program follows them.
+  void ExpectApplied() {
+    ASSERT_TRUE(test::WaitUntil([&] { return home_.Registry() != registry_; })) << home_.Registry();
+    const std::string saved = home_.Registry();
+    EXPECT_EQ(DwordValue(saved, "WinFlag"), (winFlag_ ^ kIndexBits ^ kOption1Bits ^ kOption2WinBits) | kMenuHidden);
+    EXPECT_EQ(DwordValue(saved, "TmpFlag"), DwordValue(registry_, "TmpFlag") ^ kAlwaysCopy ^ kFirstClear);
+    EXPECT_EQ(DwordValue(saved, "ClrFlag"), DwordValue(registry_, "ClrFlag") ^ kAllClearBits);
+    EXPECT_EQ(TextValue(saved, "BakFile"), files_.baseLog);
+    EXPECT_EQ(TextValue(saved, "DefFile"), files_.defaults);
+    EXPECT_EQ(TextValue(saved, "MstFile"), files_.master);  // written only once it loaded
+    EXPECT_EQ(TextValue(saved, "Contest"), files_.contest);
+    EXPECT_EQ(TextValue(saved, "JaAll"), files_.jaall);
+
+    const std::string written = test::ReadBytes(files_.defaults);
+    const std::pair<const char*, const char*> newest[] = {{"FREQ", "1.9"}, {"MODE", "RTTY"}, {"REM1", "walked"},
+                                                          {"REM2", "second"}, {"RSTH", "57"}, {"RSTM", "58"},
+                                                          {"QSL-", "Z"}};
+    for (const auto& [key, value] : newest) {
+      const std::vector<std::string> values = DefaultValues(written, key);
+      ASSERT_FALSE(values.empty()) << key << "\n" << written;
+      EXPECT_EQ(values.front(), value) << key << "\n" << written;
+    }
+    EXPECT_EQ(DefaultValues(written, "FREQ"), (std::vector<std::string>{"1.9", "28"}));
+    EXPECT_EQ(DefaultValues(written, "REMK"), std::vector<std::string>{"QRP 5W"});  // kept, though no page edits it
+    EXPECT_EQ(test::ReadBytes(home_.File("ZelbCE.ZBE")), demoDefaults_);
+
+    // No menu bar, the small log listed newest first, its index as chosen.
+    EXPECT_TRUE(session_->WaitForGone(menuText_)) << session_->Screen();
+    EXPECT_TRUE(test::WaitUntil([&] {
+      return RowNumbers(session_->Screen()) == std::vector<std::string>{"5", "4", "3", "2", "1"};
+    })) << session_->Screen();
+    EXPECT_EQ(std::filesystem::exists(home_.File("SMALL.ZBI")), !GetParam().indexAtStart);
+    // A new entry dialog starts with the new defaults.
+    session_->Keys("C-1");
+    EXPECT_TRUE(session_->WaitFor("RTTY")) << session_->Screen();
+    EXPECT_TRUE(session_->WaitFor("walked")) << session_->Screen();
+  }
+
+  // キャンセル or Esc: nothing was written, and the program runs on its old files and options.
+  void ExpectUntouched() {
+    ASSERT_FALSE(test::WaitUntil([&] { return home_.Registry() != registry_; }, std::chrono::seconds(1)));
+    EXPECT_EQ(test::ReadBytes(home_.File("ZelbCE.ZBE")), demoDefaults_);
+    EXPECT_EQ(test::ReadBytes(files_.defaults), otherDefaults_);
+    EXPECT_TRUE(session_->WaitFor(menuText_)) << session_->Screen();
+    EXPECT_TRUE(test::WaitForSelected(*session_, "3000")) << session_->Screen();
+    EXPECT_FALSE(std::filesystem::exists(home_.File("SMALL.ZBI")));
+
     // The dialog opened again shows the old default values and names.
-    ASSERT_NO_FATAL_FAILURE(OpenSettings(*session, walk.portrait));
-    EXPECT_EQ(session->Screen().find("fromother"), std::string::npos) << session->Screen();
-    ASSERT_NO_FATAL_FAILURE(GoToPage(*session, "Right Right Right Right Right Right Right", "Default FILE"));
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(*session_, GetParam().portrait));
+    EXPECT_EQ(session_->Screen().find("fromother"), std::string::npos) << session_->Screen();
+    ASSERT_NO_FATAL_FAILURE(GoToPage(*session_, "Right Right Right Right Right Right Right", "Default FILE"));
     // The base log's Browse starts from the name shown, which a narrow edit may not show whole.
-    session->Keys("Tab Tab Space");
-    EXPECT_TRUE(session->WaitFor("ファイル名:BACKUP.TXT")) << session->Screen();
-    test::PressEscape(*session);
-    ASSERT_TRUE(session->WaitForGone("ファイル名:")) << session->Screen();
-    test::PressEscape(*session);
-    ASSERT_TRUE(session->WaitForGone("LogClear")) << session->Screen();
-    session->Keys("M-x");
-    int status = -1;
-    ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+    session_->Keys("Tab Tab Space");
+    EXPECT_TRUE(session_->WaitFor("ファイル名:BACKUP.TXT")) << session_->Screen();
+    test::PressEscape(*session_);
+    ASSERT_TRUE(session_->WaitForGone("ファイル名:")) << session_->Screen();
+    test::PressEscape(*session_);
+    ASSERT_TRUE(session_->WaitForGone("LogClear")) << session_->Screen();
+
     // The exit writes the layout half from memory, TmpFlag among it: the options are the old ones.
-    const std::string after = home.Registry();
+    session_->Keys("M-x");
+    int status = -1;
+    ASSERT_TRUE(test::WaitForEnd(*session_, &status)) << session_->Screen();
+    const std::string after = home_.Registry();
     for (const char* name : {"WinFlag", "TmpFlag", "ClrFlag"}) {
-      EXPECT_EQ(DwordValue(after, name), DwordValue(registry, name)) << name;
+      EXPECT_EQ(DwordValue(after, name), DwordValue(registry_, name)) << name;
     }
     for (const char* name : {"BakFile", "DefFile", "MstFile", "Contest", "JaAll"}) {
-      EXPECT_EQ(TextValue(after, name), TextValue(registry, name)) << name;
+      EXPECT_EQ(TextValue(after, name), TextValue(registry_, name)) << name;
     }
-    return;
   }
 
-  // The settings file holds every page's values.
-  ASSERT_TRUE(test::WaitUntil([&] { return home.Registry() != registry; })) << home.Registry();
-  const std::string saved = home.Registry();
-  EXPECT_EQ(DwordValue(saved, "WinFlag"), (winFlag ^ kIndexBits ^ kOption1Bits ^ kOption2WinBits) | kMenuHidden);
-  EXPECT_EQ(DwordValue(saved, "TmpFlag"), tmpFlag ^ kAlwaysCopy ^ kFirstClear);
-  EXPECT_EQ(DwordValue(saved, "ClrFlag"), clrFlag ^ kAllClearBits);
-  EXPECT_EQ(TextValue(saved, "BakFile"), files.baseLog);
-  EXPECT_EQ(TextValue(saved, "DefFile"), files.defaults);
-  EXPECT_EQ(TextValue(saved, "MstFile"), files.master);
-  EXPECT_EQ(TextValue(saved, "Contest"), files.contest);
-  EXPECT_EQ(TextValue(saved, "JaAll"), files.jaall);
+  DemoHome home_;
+  const WalkFiles files_{home_};
+  uint32_t winFlag_ = 0;
+  std::string demoDefaults_, otherDefaults_, menuText_, registry_;
+  std::unique_ptr<TmuxSession> session_;
+};
 
-  // The default values went into the file named on the Files page, the demo's file is as it was.
-  const std::string written = test::ReadBytes(files.defaults);
-  const std::pair<const char*, const char*> newest[] = {{"FREQ", "1.9"}, {"MODE", "RTTY"}, {"REM1", "walked"},
-                                                        {"REM2", "second"}, {"RSTH", "57"}, {"RSTM", "58"},
-                                                        {"QSL-", "Z"}};
-  for (const auto& [key, value] : newest) {
-    const std::vector<std::string> values = DefaultValues(written, key);
-    ASSERT_FALSE(values.empty()) << key << "\n" << written;
-    EXPECT_EQ(values.front(), value) << key << "\n" << written;
+TEST_P(SettingsWalk, EveryPageChangedThenClosed) {
+  ASSERT_NO_FATAL_FAILURE(OpenSettings(*session_, GetParam().portrait));
+  ASSERT_NO_FATAL_FAILURE(ChangeEveryPage(*session_, home_, files_));
+  switch (GetParam().close) {
+    case Close::kOk: session_->Keys("Enter"); break;
+    case Close::kCancelButton: session_->Keys("BTab Space"); break;  // from the tabs back to キャンセル
+    case Close::kEscape: test::PressEscape(*session_); break;
   }
-  EXPECT_EQ(DefaultValues(written, "FREQ"), (std::vector<std::string>{"1.9", "28"}));
-  EXPECT_EQ(test::ReadBytes(home.File("ZelbCE.ZBE")), demoDefaults);
-
-  // The program follows: no menu bar, the small log listed newest first, its index as chosen.
-  EXPECT_TRUE(session->WaitForGone(menuText)) << session->Screen();
-  EXPECT_TRUE(test::WaitUntil([&] {
-    return RowNumbers(session->Screen()) == std::vector<std::string>{"5", "4", "3", "2", "1"};
-  })) << session->Screen();
-  EXPECT_EQ(std::filesystem::exists(home.File("SMALL.ZBI")), !walk.indexAtStart);
-  // A new entry dialog starts with the new defaults.
-  session->Keys("C-1");
-  EXPECT_TRUE(session->WaitFor("RTTY")) << session->Screen();
-  EXPECT_TRUE(session->WaitFor("walked")) << session->Screen();
+  ASSERT_TRUE(session_->WaitForGone("LogClear")) << session_->Screen();
+  if (GetParam().close == Close::kOk) {
+    ExpectApplied();
+  } else {
+    ExpectUntouched();
+  }
 }
 
 const Walk kWalks[] = {
