@@ -285,6 +285,9 @@ int SaveSettings() {
                   write.Name(u"MstFile", LoadedMasterPath(s)) &&
                   write.Name(u"Contest", s.Contest) && write.Name(u"JaAll", s.JaAll) &&
                   write.Dword(u"WinFlag", s.WinFlag) && write.Dword(u"ClrFlag", s.ClrFlag) &&
+                  // The settings dialog sets two of its bits; a confirmed dialog keeps them even
+                  // when the program does not end cleanly.
+                  write.Dword(u"TmpFlag", s.TmpFlag) &&
                   write.Dword(u"DefPage", s.DefPage) &&
                   write.Dword(u"RowCache", static_cast<uint32_t>(s.RowCache));
   if (!ok) return -1;

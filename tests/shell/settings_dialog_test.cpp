@@ -145,7 +145,9 @@ TEST_F(SettingsDialogTest, CheckBoxesShowTheirBitsAndOkWritesOnlyThose) {
         EXPECT_EQ(s.*word, before.*word);
       }
     }
+    // Every word the pages set is in the settings file after OK, not only after a clean exit.
     EXPECT_EQ(test::RegistryDword(u"WinFlag"), s.WinFlag);
+    EXPECT_EQ(test::RegistryDword(u"TmpFlag"), s.TmpFlag);
     EXPECT_EQ(test::RegistryDword(u"ClrFlag"), s.ClrFlag);
   }
 }

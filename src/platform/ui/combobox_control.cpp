@@ -180,6 +180,9 @@ LRESULT ComboProc(HWND combo, uint32_t message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETDLGCODE:
       return SendMessage(s.edit, WM_GETDLGCODE, wParam, lParam);
+    case EM_SETSEL:
+      // The dialog selects the text of a control it tabs into; here that text is the edit part's.
+      return SendMessage(s.edit, EM_SETSEL, wParam, lParam);
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const char16_t*>(lParam);
       SetEditText(s, text != nullptr ? std::u16string(text) : std::u16string());

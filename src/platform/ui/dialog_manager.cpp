@@ -342,6 +342,33 @@ bool EndDialog(HWND handle, intptr_t result) {
   return true;
 }
 
+namespace {
+
+bool IsRadio(HWND window) { return (DialogCode(window, nullptr) & DLGC_RADIOBUTTON) != 0; }
+
+bool InRadioGroupOf(HWND dialog, HWND member, HWND other) {
+  if (member == nullptr || !IsRadio(member) || !IsRadio(other)) return false;
+  for (HWND m = GetNextDlgGroupItem(dialog, member, false); m != nullptr && m != member;
+       m = GetNextDlgGroupItem(dialog, m, false)) {
+    if (m == other) return true;
+  }
+  return false;
+}
+
+// Tab from a radio button leaves its group: the group's own tab stop would be entered again at
+// the checked button, which is where the focus already is when that is not the first one.
+HWND NextTabStopOutside(HWND dialog, HWND window, bool previous) {
+  HWND from = ControlOf(dialog, window);
+  HWND next = GetNextDlgTabItem(dialog, window, previous);
+  for (size_t tries = DialogControls(dialog).size(); next != nullptr && next != from && tries > 0; --tries) {
+    if (!InRadioGroupOf(dialog, from, next)) break;
+    next = GetNextDlgTabItem(dialog, next, previous);
+  }
+  return next;
+}
+
+}  // namespace
+
 bool IsDialogMessage(HWND dialog, Message* message) {
   if (LiveWindow(dialog) == nullptr || message == nullptr || LiveWindow(message->window) == nullptr ||
       !IsDescendant(dialog, message->window)) {
@@ -356,7 +383,7 @@ bool IsDialogMessage(HWND dialog, Message* message) {
       switch (key) {
         case VK_TAB: {
           if ((code & DLGC_WANTTAB) != 0) break;
-          HWND next = GetNextDlgTabItem(dialog, window, GetKeyState(VK_SHIFT) < 0);
+          HWND next = NextTabStopOutside(dialog, window, GetKeyState(VK_SHIFT) < 0);
           if (next != nullptr) {
             // A radio group is entered at its checked button.
             if ((DialogCode(next, nullptr) & DLGC_RADIOBUTTON) != 0 && SendMessage(next, BM_GETCHECK) != BST_CHECKED) {

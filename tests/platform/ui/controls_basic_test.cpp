@@ -147,6 +147,11 @@ TEST_F(BasicControlsTest, ComboBoxTypingAndPicking) {
   Type(u"X");
   EXPECT_EQ(GetWindowText(combo), u"BAK0001.TXTX");
   EXPECT_EQ(Commands(1056, CBN_EDITCHANGE), 1);
+  // The dialog selects the whole text of a control it tabs into: typing then replaces it.
+  SendMessage(combo, EM_SETSEL, 0, -1);
+  Type(u"Y");
+  EXPECT_EQ(GetWindowText(combo), u"Y");
+  SetWindowText(combo, u"BAK0001.TXTX");
 
   struct Step {
     uint32_t key;

@@ -157,6 +157,13 @@ TEST_F(DialogTest, ArrowsMoveWithinARadioGroupAndCheck) {
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), kRadioA);
   Keys({"Up"});
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), kRadioC);
+  // Tab either way leaves the group from any of its buttons.
+  Keys({"Shift+Tab"});
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kFind);
+  Keys({"Tab", "Right", "Tab"});
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_OK);
+  Keys({"Shift+Tab"});
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), kRadioA);
   // An edit wants its arrows: they do not move the focus.
   SetFocus(GetDlgItem(dialog, kNameEdit));
   Keys({"Down"});
