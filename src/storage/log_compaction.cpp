@@ -8,6 +8,7 @@
 
 #include "diag/messages.h"
 #include "platform/memory.h"
+#include "storage/index_derivation.h"
 #include "storage/index_file.h"
 #include "storage/log_rewrite.h"
 #include "storage/progress.h"
@@ -105,13 +106,20 @@ int TakeOver(Pass* pass) {
   // Whatever the index still holds is written while it matches the old log; a failed flush
   // has emptied it, so that it is rebuilt.
   const bool indexed = HasIndex(log) && FlushIndex(log) == 0;
+  // The disk takes the new log while its index is derived; the sync then waits for the rest.
+  FileStartWriteback(pass->file);
+  std::u16string derivedPath;
+  PlatformFile* derived =
+      rowsMoved && indexed ? DeriveCompactedIndex(log, pass->outcome->droppedRows, pass->file, &derivedPath) : nullptr;
   if (rowsMoved && indexed) CloseIndex(log);
   if (TakeOverRewriteFile(log, pass->file, pass->path, pass->written) != 0) {
+    if (derived != nullptr) DiscardRewriteFile(derived, derivedPath);
     if (rowsMoved && indexed) (void)OpenIndex(log, INDEX_OPEN);  // stamped for the old log: taken as it is
     return -1;
   }
   // A failed build or flush has told why and left the log without an index.
-  if (rowsMoved) (void)OpenIndex(log, INDEX_CREATE);
+  if (derived != nullptr) (void)InstallDerivedIndex(log, derived, derivedPath);
+  else if (rowsMoved) (void)OpenIndex(log, INDEX_CREATE);
   else if (HasIndex(log)) (void)FlushIndex(log);
   return 0;
 }
