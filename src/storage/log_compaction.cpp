@@ -17,6 +17,7 @@ namespace zelb {
 namespace {
 
 constexpr uint32_t kBlockRecords = 4096;  // about 800 KB a read and a write
+constexpr uint32_t kBlocksPerWriteback = 8;
 
 char* Row(std::vector<char>& block, uint32_t i) { return block.data() + static_cast<size_t>(i) * kRecordBytes; }
 
@@ -90,6 +91,10 @@ int WriteCompactedLog(Pass* pass) {
   int result = 0;
   for (uint32_t row = 0; result == 0 && row < count; row += kBlockRecords) {
     result = CompactBlock(pass, row, std::min(kBlockRecords, count - row));
+    // The disk starts on what is written while the pass goes on: the sync at the end waits less.
+    if (pass->file != nullptr && row / kBlockRecords % kBlocksPerWriteback == kBlocksPerWriteback - 1) {
+      FileStartWriteback(pass->file);
+    }
   }
   FinishProgress(ProgressTask::ReorganiseLog);
   // A cut-off save after the last row stays where it was unless rows went, as a set end would.
