@@ -183,17 +183,36 @@ int64_t FirstLeaf(Derivation* d, uint32_t tree) {
   return ReportIndexDamage(d->log);
 }
 
-// Reads a tree's leaves from the first on, checking their chain and their order as it goes.
-int CollectTree(Derivation* d, uint32_t tree) {
-  const int64_t first = FirstLeaf(d, tree);
-  if (first <= 0) return static_cast<int>(first);
+// Visits a tree's leaves from the first on, checking their chain as it goes.
+template <typename Visit>
+int WalkLeaves(Derivation* d, uint32_t tree, uint32_t first, Visit visit) {
   uint32_t previous = 0;
-  auto page = static_cast<uint32_t>(first);
+  uint32_t page = first;
   for (uint32_t steps = 0; page != 0; ++steps) {
     const unsigned char* p = OldPage(*d, page);
     if (steps > d->oldPages || !NodeIsSound(tree, p, d->oldPages) || !IsLeaf(p) || NodePrev(p) != previous) {
       return ReportIndexDamage(d->log);
     }
+    if (visit(p) != 0) return -1;
+    previous = page;
+    page = NodeNext(p);
+  }
+  return 0;
+}
+
+// Reads a tree's leaves in key order, checking the order as it goes.
+int CollectTree(Derivation* d, uint32_t tree) {
+  const int64_t first = FirstLeaf(d, tree);
+  if (first <= 0) return static_cast<int>(first);
+  // Counted first, so that the keys are not copied over and over as they grow.
+  size_t entries = 0;
+  const int counted = WalkLeaves(d, tree, static_cast<uint32_t>(first), [&entries](const unsigned char* p) {
+    entries += NodeCount(p);
+    return 0;
+  });
+  if (counted != 0) return -1;
+  d->keys[tree].reserve(entries);
+  return WalkLeaves(d, tree, static_cast<uint32_t>(first), [d, tree](const unsigned char* p) {
     const uint32_t count = NodeCount(p);
     for (uint32_t i = 0; i < count; ++i) {
       const KeyRef key = EntryKeyRef(tree, p, i);
@@ -201,10 +220,8 @@ int CollectTree(Derivation* d, uint32_t tree) {
       if (!keys.empty() && CompareKeys(tree, keys.back().key, key) >= 0) return ReportIndexDamage(d->log);
       if (CollectKey(d, tree, key, EntryValue(p, i)) != 0) return -1;
     }
-    previous = page;
-    page = NodeNext(p);
-  }
-  return 0;
+    return 0;
+  });
 }
 
 // The call a packed key was made from, in capitals; its length.
