@@ -22,7 +22,7 @@
 namespace zelb {
 namespace {
 
-constexpr uint32_t kHeaderVersion = 4;
+constexpr uint32_t kHeaderVersion = 4;  // as a build writes it
 constexpr uint32_t kChunkBytes = 1u << 20;  // a read or a write of the files
 // A chain slot holds three rows and the link to the next slot; the last slot holds four.
 constexpr uint32_t kRowsPerLinkedSlot = 3;
@@ -47,7 +47,9 @@ class RowMap {
       ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, words * (sizeof(uint64_t) + sizeof(uint32_t)));
       return -1;
     }
-    for (uint32_t row : droppedRows) dropped_[row / 64] |= uint64_t{1} << (row % 64);
+    for (uint32_t row : droppedRows) {
+      if (row < rows) dropped_[row / 64] |= uint64_t{1} << (row % 64);
+    }
     uint32_t count = 0;
     for (size_t w = 0; w < words; ++w) {
       before_[w] = count;
@@ -455,12 +457,15 @@ PlatformFile* DeriveCompactedIndex(LogFile* log, const std::vector<uint32_t>& dr
     DiscardRewriteFile(file, target);
     return nullptr;
   }
+  FileStartWriteback(file);  // on the disk's way while the log is synced
   *path = target;
   return file;
 }
 
 int InstallDerivedIndex(LogFile* log, PlatformFile* derived, const std::u16string& path) {
-  if (!FileReplacePath(derived, ReplaceExtensionOf(log->path, u"ZBI"))) {
+  // Synced first, as the log was: a power cut must not leave pages the disk never received
+  // under a header that matches the log.
+  if (!FileSyncData(derived) || !FileReplacePath(derived, ReplaceExtensionOf(log->path, u"ZBI"))) {
     // The old index stays, stamped for the old log: the build below replaces it.
     DiscardRewriteFile(derived, path);
     return OpenIndex(log, INDEX_CREATE);

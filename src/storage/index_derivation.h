@@ -7,9 +7,9 @@
 //     with its rows ascending in the same slot chains, and the suffix tree made from the
 //     calls themselves (each call's first row under its suffix), so suffixes left behind by
 //     earlier deletes go as a build would drop them.
-// (2) The new file takes the index's name only after the compacted log took the log's: its
-//     stamp names the compacted log, so a kill before leaves the old index, which no longer
-//     matches and is rebuilt at the next open, and a kill after leaves one that matches.
+// (2) The new file is synced and takes the index's name only after the compacted log took the
+//     log's: its stamp names the compacted log, so a crash before leaves the old index, which
+//     no longer matches and is rebuilt at the next open, and a crash after one that matches.
 // (3) An old index found unsound (message 9004) or a new file that cannot be written (its
 //     message) gives no derived index: the caller builds the index anew as before.
 //
