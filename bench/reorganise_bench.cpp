@@ -1,8 +1,9 @@
 // Reorganising a 1,000,000-QSO log with every tenth record deleted (the compacted log written
-// beside it, synced, renamed over it, and the index built anew) against `cp` of the same file
+// beside it, synced, renamed over it, and its index derived from the old one) against `cp` of the same file
 // in the same run, the floor for one pass over it, and against `cp` followed by `sync` of the
 // copy, which like the reorganisation waits for the disk. Goal: at most 3 times the copy.
-// ZELB_BENCH_REORG_RECORDS sets another size.
+// ZELB_BENCH_REORG_RECORDS sets another size. The load averages are printed with the times:
+// the copies and the syncs share the disk with whatever else runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,10 +13,13 @@
 
 #include "bench_common.h"
 #include "platform/files.h"
+#include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/log_compaction.h"
 #include "storage/log_file.h"
 #include "storage/progress.h"
+#include "storage/qso_record.h"
+#include "storage/row_list.h"
 
 namespace {
 
@@ -40,12 +44,45 @@ std::string MarkedCopy(const zelb::bench::LogSet& set) {
   return path;
 }
 
-// When the stages of a reorganisation ended, from the progress reports: the pass that writes the
-// new file, then the sync and rename, then the index build.
+// When the pass that writes the new file ended, from the progress reports; after it come the
+// index derivation (while the disk takes the new file), the sync and the renames.
 struct Stages {
-  Clock::time_point start, passEnd, buildStart;
+  Clock::time_point start, passEnd;
 };
 Stages g_stages;
+int g_builds = 0;  // full index builds: the derivation is meant to spare them
+
+// The call of a row, without its trailing spaces.
+std::string CallAt(zelb::LogFile* log, uint32_t row) {
+  zelb::QsoRecord record;
+  if (zelb::GetRecord(log, row, &record) != 0) return {};
+  std::string call(record.bytes + zelb::FIELD_CALL.offset, zelb::FIELD_CALL.width);
+  while (!call.empty() && call.back() == ' ') call.pop_back();
+  return call;
+}
+
+// The index finds the first, middle and last rows of the compacted log under their calls, and
+// every row it gives for them carries that call.
+bool IndexFindsRows(zelb::LogFile* log) {
+  for (uint32_t row : {0u, log->recordCount / 2, log->recordCount - 1}) {
+    const std::string call = CallAt(log, row);
+    zelb::RowList* rows = zelb::FindCallSign(log, call.c_str());
+    bool found = false;
+    bool right = rows != nullptr;
+    for (const zelb::RowList* block = rows; block != nullptr; block = block->next) {
+      for (uint32_t i = 0; i < block->count; ++i) {
+        found = found || block->rows[i] == static_cast<int32_t>(row);
+        right = right && CallAt(log, static_cast<uint32_t>(block->rows[i])) == call;
+      }
+    }
+    zelb::FreeRowList(rows);
+    if (!found || !right) {
+      std::fprintf(stderr, "the index does not find row %u under %s\n", row, call.c_str());
+      return false;
+    }
+  }
+  return true;
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -66,13 +103,12 @@ int main() {
   std::vector<double> syncedCopies;
   std::vector<double> reorganisations;
   std::vector<double> passes;
-  std::vector<double> syncs;
   zelb::SetProgressCallback([](const zelb::ProgressReport& report) {
     if (report.stage == zelb::ProgressStage::Finish && report.task == zelb::ProgressTask::ReorganiseLog) {
       g_stages.passEnd = Clock::now();
     }
     if (report.stage == zelb::ProgressStage::Start && report.task == zelb::ProgressTask::BuildCallSignIndex) {
-      g_stages.buildStart = Clock::now();
+      ++g_builds;
     }
     return zelb::ProgressAnswer::GoOn;
   });
@@ -88,18 +124,21 @@ int main() {
     std::remove(copy.c_str());
 
     zelb::bench::CopyFile(source, work);
+    // A log has long been on the disk: the copy's writes are not to compete with the timed ones.
+    if (std::system(("sync '" + work + "'").c_str()) != 0) return 1;
     zelb::LogFile* log = zelb::OpenLogFile(zelb::PathFromUtf8(work));
     if (log == nullptr || zelb::OpenIndex(log, zelb::INDEX_OPEN) != 0) {
       zelb::bench::PrintMessageBoxes();
       return 1;
     }
     zelb::CompactionOutcome outcome;
+    g_builds = 0;
     start = g_stages.start = Clock::now();
     const int result = zelb::CompactLog(log, false, &outcome);
     reorganisations.push_back(SecondsSince(start));
     passes.push_back(std::chrono::duration<double>(g_stages.passEnd - g_stages.start).count());
-    syncs.push_back(std::chrono::duration<double>(g_stages.buildStart - g_stages.passEnd).count());
-    if (result != 0 || !zelb::HasIndex(log) || outcome.keptRows != records - outcome.droppedRows.size()) {
+    if (result != 0 || !zelb::HasIndex(log) || outcome.keptRows != records - outcome.droppedRows.size() ||
+        g_builds != 0 || !IndexFindsRows(log)) {
       zelb::bench::PrintMessageBoxes();
       return 1;
     }
@@ -108,9 +147,12 @@ int main() {
   const double copyTime = Median(copies);
   const double syncedTime = Median(syncedCopies);
   const double reorganiseTime = Median(reorganisations);
-  std::printf("reorganising %u QSOs (10 %% deleted, index rebuilt): %.3f s (pass %.3f, sync and rename %.3f, "
-              "index %.3f)\n",
-              records, reorganiseTime, Median(passes), Median(syncs), reorganiseTime - Median(passes) - Median(syncs));
+  double load[3] = {};
+  if (getloadavg(load, 3) != 3) load[0] = load[1] = load[2] = -1;
+  std::printf("load averages %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  std::printf("reorganising %u QSOs (10 %% deleted, index derived): %.3f s (pass %.3f, index, sync and renames "
+              "%.3f)\n",
+              records, reorganiseTime, Median(passes), reorganiseTime - Median(passes));
   std::printf("cp of the file: %.3f s, ratio %.2f (goal 3: %s)\n", copyTime, reorganiseTime / copyTime,
               reorganiseTime <= 3 * copyTime ? "met" : "missed");
   std::printf("cp and sync of the copy: %.3f s, ratio %.2f\n", syncedTime, reorganiseTime / syncedTime);

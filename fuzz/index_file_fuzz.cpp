@@ -1,5 +1,7 @@
-// The index file is read as it is found beside the log: open it, search it, insert into it and
-// remove from it, whatever its pages hold. The header is made to match the log (our magic, the
+// The index file is read as it is found beside the log: open it, search it, reorganise the log
+// (which derives the new index from it, row 1 being marked deleted), search the derived index
+// (every row it gives must be in the log), insert into it and remove from it, whatever the
+// pages held. The header is made to match the log (our magic, the
 // log's size and time, a page count within the file), since any other header is rebuilt or
 // refused before a page is read.
 #include <unistd.h>
@@ -7,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
+#include "storage/log_compaction.h"
 #include "storage/log_file.h"
 #include "storage/row_list.h"
 
@@ -32,7 +36,8 @@ std::string LogBytes() {
   for (const char* call : kCalls) {
     std::string line(zelb::kRecordBytes, ' ');
     line.replace(0, std::string(call).size(), call);
-    line[zelb::kMarkOffset] = '\r';
+    const bool second = log.size() == zelb::kRecordBytes;
+    line[zelb::kMarkOffset] = second ? zelb::MARK_DELETED : zelb::MARK_PLAIN;
     line[zelb::kLineEndOffset] = '\n';
     log += line;
   }
@@ -48,6 +53,16 @@ zelb::QsoRecord Record(const char* call, int32_t row) {
   record.bytes[zelb::kLineEndOffset] = 0;
   record.row = row;
   return record;
+}
+
+// Every row an answer gives stands in the log.
+void CheckRows(zelb::RowList* rows, const zelb::LogFile* file) {
+  for (const zelb::RowList* block = rows; block != nullptr; block = block->next) {
+    for (uint32_t i = 0; i < block->count; ++i) {
+      if (block->rows[i] < 0 || static_cast<uint32_t>(block->rows[i]) >= file->recordCount) std::abort();
+    }
+  }
+  zelb::FreeRowList(rows);
 }
 
 }  // namespace
@@ -85,9 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* call : {"JA1ABC", "W1AW", "JH0ZZZZ", "NONE"}) zelb::FreeRowList(zelb::FindCallSign(file, call));
     zelb::FreeRowList(zelb::SearchCallSigns(zelb::SEARCH_CALL_CONTAINS, file, "1A"));
     zelb::FreeRowList(zelb::SearchCallSigns(zelb::SEARCH_CALL_BEGINS, file, "JA"));
-    zelb::QsoRecord added = Record("JA1ABC", 8);
+    zelb::CompactionOutcome outcome;
+    if (zelb::CompactLog(file, false, &outcome) == 0 && outcome.written && zelb::HasIndex(file)) {
+      for (const char* call : {"JA1ABC", "W1AW", "JH0ZZZZ"}) CheckRows(zelb::FindCallSign(file, call), file);
+      CheckRows(zelb::SearchCallSigns(zelb::SEARCH_CALL_CONTAINS, file, "1A"), file);
+    }
+    zelb::QsoRecord added = Record("JA1ABC", static_cast<int32_t>(file->recordCount));
     if (zelb::InsertCallSign(file, &added) == 0) zelb::FlushIndex(file);
-    zelb::QsoRecord removed = Record("W1AW", 3);
+    zelb::QsoRecord removed = Record("W1AW", 2);
     if (zelb::RemoveCallSign(file, &removed) == 0) zelb::FlushIndex(file);
   }
   zelb::CloseLogFile(file);

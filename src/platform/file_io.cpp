@@ -221,4 +221,11 @@ bool FileSyncData(PlatformFile* file) {
   return true;
 }
 
+void FileStartWriteback(PlatformFile* file) {
+  if (!file) return;
+#if defined(__linux__)
+  (void)::sync_file_range(file->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 }  // namespace zelb

@@ -61,6 +61,10 @@ bool FileFlush(PlatformFile* file);
 // The file's data (not its times) reaches stable storage: what a crash or a power cut must not
 // take back. The fault seam counts it as a Flush.
 bool FileSyncData(PlatformFile* file);
+// Asks the system to start writing the file's dirty pages to the disk and returns at once: a
+// later FileSyncData then waits only for what is still on its way. Only a hint; a system that
+// cannot take it ignores it.
+void FileStartWriteback(PlatformFile* file);
 void FileClose(PlatformFile* file);
 
 // From now on the handle's reads copy from a read-only shared mapping of the file, with no

@@ -10,6 +10,7 @@
 #include "diag/messages.h"
 #include "platform/memory.h"
 #include "storage/callsign_index.h"
+#include "storage/index_derivation.h"
 #include "storage/index_io.h"
 #include "storage/log_file.h"
 #include "storage/page_pool.h"
@@ -169,6 +170,8 @@ int OpenIndex(LogFile* log, int mode) {
   state->wanted = true;
   state->buildCancelled = false;
   const std::u16string path = ReplaceExtensionOf(log->path, u"ZBI");
+  // A derived index a killed reorganisation left unfinished beside it.
+  if (const std::u16string derived = DerivedIndexPath(path); PathExists(derived)) DeletePath(derived);
   // One writer at a time: a second program on the same log must not change our pages.
   state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ,
                          mode == INDEX_CREATE ? FileDisposition::CreateAlways

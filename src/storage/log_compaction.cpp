@@ -8,6 +8,7 @@
 
 #include "diag/messages.h"
 #include "platform/memory.h"
+#include "storage/index_derivation.h"
 #include "storage/index_file.h"
 #include "storage/log_rewrite.h"
 #include "storage/progress.h"
@@ -16,6 +17,7 @@ namespace zelb {
 namespace {
 
 constexpr uint32_t kBlockRecords = 4096;  // about 800 KB a read and a write
+constexpr uint32_t kBlocksPerWriteback = 8;
 
 char* Row(std::vector<char>& block, uint32_t i) { return block.data() + static_cast<size_t>(i) * kRecordBytes; }
 
@@ -89,6 +91,10 @@ int WriteCompactedLog(Pass* pass) {
   int result = 0;
   for (uint32_t row = 0; result == 0 && row < count; row += kBlockRecords) {
     result = CompactBlock(pass, row, std::min(kBlockRecords, count - row));
+    // The disk starts on what is written while the pass goes on: the sync at the end waits less.
+    if (pass->file != nullptr && row / kBlockRecords % kBlocksPerWriteback == kBlocksPerWriteback - 1) {
+      FileStartWriteback(pass->file);
+    }
   }
   FinishProgress(ProgressTask::ReorganiseLog);
   // A cut-off save after the last row stays where it was unless rows went, as a set end would.
@@ -105,13 +111,20 @@ int TakeOver(Pass* pass) {
   // Whatever the index still holds is written while it matches the old log; a failed flush
   // has emptied it, so that it is rebuilt.
   const bool indexed = HasIndex(log) && FlushIndex(log) == 0;
+  // The disk takes the new log while its index is derived; the sync then waits for the rest.
+  FileStartWriteback(pass->file);
+  std::u16string derivedPath;
+  PlatformFile* derived =
+      rowsMoved && indexed ? DeriveCompactedIndex(log, pass->outcome->droppedRows, pass->file, &derivedPath) : nullptr;
   if (rowsMoved && indexed) CloseIndex(log);
   if (TakeOverRewriteFile(log, pass->file, pass->path, pass->written) != 0) {
+    if (derived != nullptr) DiscardRewriteFile(derived, derivedPath);
     if (rowsMoved && indexed) (void)OpenIndex(log, INDEX_OPEN);  // stamped for the old log: taken as it is
     return -1;
   }
   // A failed build or flush has told why and left the log without an index.
-  if (rowsMoved) (void)OpenIndex(log, INDEX_CREATE);
+  if (derived != nullptr) (void)InstallDerivedIndex(log, derived, derivedPath);
+  else if (rowsMoved) (void)OpenIndex(log, INDEX_CREATE);
   else if (HasIndex(log)) (void)FlushIndex(log);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/index_checker.h"
+#include "storage/index_derivation.h"
 #include "storage/index_fixture.h"
 #include "storage/log_compaction.h"
 
@@ -121,6 +122,7 @@ TEST_F(KillTest, AReorganisationKilledAnywhereLeavesTheOldOrTheNewLog) {
     Reopen();
     ASSERT_EQ(openResult_, 0);
     EXPECT_FALSE(PathExists(ShiftFilePath(Utf16(logPath_))));
+    EXPECT_FALSE(PathExists(DerivedIndexPath(Utf16(indexPath_))));
     EXPECT_EQ(CheckIndexFile(IndexBytes()).error, "");
     const std::vector<int32_t> rows = Find(calls[3]);
     ASSERT_FALSE(rows.empty());
