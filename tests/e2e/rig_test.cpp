@@ -1,6 +1,7 @@
 // The radio followed through hamlib: a dummy rig served by rigctld, a new-entry dialog showing
 // its band and mode, following a change, marking a rig that went away without a box, and
-// typing in CALL going on undisturbed the while.
+// typing in CALL going on undisturbed the while, and the program ending promptly though the
+// server hangs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,6 +69,17 @@ TEST(RigTest, NewEntryDialogFollowsTheRadio) {
   EXPECT_EQ(ShownField(*session, "MODE"), "CW");
   EXPECT_EQ(ShownField(*session, "CALL"), "JA1ABD");
   EXPECT_EQ(test::ReadBytes(errors), "");
+
+  // A server that hangs does not hold the program's end.
+  rig.Freeze();
+  test::PressEscape(*session);
+  ASSERT_TRUE(session->WaitFor("入力ダイアログ終了？")) << session->Screen();
+  session->Keys("y");
+  ASSERT_TRUE(session->WaitForGone("┌ L1: ")) << session->Screen();
+  session->Keys("M-x");
+  int status = -1;
+  ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -124,6 +124,14 @@ TEST_F(RigFollowTest, LostRigIsMarkedInTheTitleWithoutABoxAndFoundAgain) {
   EXPECT_TRUE(MessageCodes().empty());
 }
 
+// The settings dialog saves its own values; the rig's, set by hand, stay in the file.
+TEST_F(RigFollowTest, RigSettingsSurviveASettingsSave) {
+  DummyRig rig;
+  StartWithRig(rig);
+  ASSERT_EQ(SaveSettings(), 0);
+  EXPECT_EQ(RegistryDword(u"RigModel"), 2u);
+}
+
 TEST_F(RigFollowTest, NoRigSetReadsNothingAndMarksNothing) {
   Start({"JA1XYZ"});
   StartRigFollow(MainWindow());
