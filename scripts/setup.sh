@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   clang libclang-rt-dev
   tmux
+  libhamlib-dev libhamlib-utils pkg-config
 )
 if [ "${1:-}" = "bench" ]; then
   packages+=(libbenchmark-dev libsqlite3-dev)

@@ -14,6 +14,7 @@
 #include "shell/log_list.h"
 #include "shell/qth_selection.h"
 #include "shell/reference_lookups.h"
+#include "shell/rig_follow.h"
 #include "shell/settings.h"
 #include "text/convert.h"
 
@@ -247,6 +248,8 @@ void ClearEntryFields(HWND dialog, uint32_t mask, bool firstClear) {
   }
   if (!firstClear) SetEntryTitle(dialog, u"");
   FocusField(dialog, 1);
+  // The defaults went into FREQ and MODE; a radio that is followed says better.
+  FollowRigInDialog(FindEntryDialog(dialog));
 }
 
 }  // namespace zelb

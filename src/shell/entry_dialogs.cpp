@@ -10,6 +10,7 @@
 #include "shell/contest_dialog.h"
 #include "shell/entry_dialog.h"
 #include "shell/log_list.h"
+#include "shell/rig_follow.h"
 #include "shell/settings.h"
 #include "storage/log_compaction.h"
 #include "text/convert.h"
@@ -33,6 +34,12 @@ void Unlink(EntryDialogInfo* entry) {
   (entry->previous != nullptr ? entry->previous->next : g_head) = entry->next;
   (entry->next != nullptr ? entry->next->previous : g_tail) = entry->previous;
   entry->next = entry->previous = nullptr;
+}
+
+// "L1: " for the new-entry dialog of slot 1, "Log: " for every other dialog.
+std::u16string TitlePrefix(const EntryDialogInfo& entry) {
+  const int first = static_cast<unsigned char>(entry.key[0]);
+  return first >= 1 && first <= 3 ? u"L" + DecimalText(first) + u": " : u"Log: ";
 }
 
 EntryKey SlotKey(int slot) {
@@ -126,6 +133,7 @@ int OpenNewEntryDialog(HWND mainWindow, uint32_t kind, int slot) {
     if (entry == nullptr) return -1;
     BindEntryDialog(entry, NewEntryList());
     SetEntryTitle(entry->window, u"");
+    FollowRigInDialog(entry);
   }
   ShowAndRaise(entry->window);
   return 0;
@@ -217,10 +225,19 @@ void SetEntryTitle(HWND window, const std::u16string& text) {
     SetWindowText(window, text);
     return;
   }
-  const int first = static_cast<unsigned char>(entry->key[0]);
-  std::u16string title = first >= 1 && first <= 3 ? u"L" + DecimalText(first) + u": " + text : u"Log: " + text;
+  std::u16string title = TitlePrefix(*entry) + RigTitleMark(*entry) + text;
   if (title.size() > 63) title.resize(63);
   SetWindowText(window, title);
+}
+
+void RefreshEntryTitle(HWND window) {
+  const EntryDialogInfo* entry = FindEntryDialog(window);
+  if (entry == nullptr) return;
+  std::u16string text = GetWindowText(window);
+  for (const std::u16string& part : {TitlePrefix(*entry), std::u16string(kRigOffMark)}) {
+    if (text.starts_with(part)) text.erase(0, part.size());
+  }
+  SetEntryTitle(window, text);
 }
 
 void AppendEntryTitle(HWND window, const std::u16string& text) {

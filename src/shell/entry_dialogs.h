@@ -71,6 +71,8 @@ void AdjustEntryDialogsForCompaction(const LogFile* log, const CompactionOutcome
 
 void SetEntryTitle(HWND window, const std::u16string& text);
 void AppendEntryTitle(HWND window, const std::u16string& text);
+// Sets the title again with the text it shows, so that a changed rig mark shows.
+void RefreshEntryTitle(HWND window);
 
 void StockEntryDialog(HWND window);
 void ShowStockedEntryDialog();

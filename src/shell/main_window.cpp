@@ -18,6 +18,7 @@
 #include "shell/list_actions.h"
 #include "shell/log_list.h"
 #include "shell/reorganise.h"
+#include "shell/rig_follow.h"
 #include "shell/settings.h"
 #include "shell/settings_dialog.h"
 #include "shell/wc_marking.h"
@@ -40,6 +41,7 @@ intptr_t AboutProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM) {
 
 void ExitSequence() {
   Settings& s = GetSettings();
+  StopRigFollow();
   // The dialogs go first: those that keep their place store it for the layout saved below.
   DestroyAllEntryDialogs();
   if (LogList* shown = ShownLogList()) {
@@ -134,6 +136,9 @@ LRESULT MainWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lPar
       g_mainWindow = window;
       OnCreate(window);
       PlaceMainWindow();
+      return 0;
+    case WM_RIG_CHANGED:
+      OnRigChanged();
       return 0;
     case WM_DISPLAYCHANGE:
       // The terminal was resized: the window and its lists follow the new screen.

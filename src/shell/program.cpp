@@ -15,6 +15,7 @@
 #include "shell/log_list.h"
 #include "shell/main_window.h"
 #include "shell/progress_window.h"
+#include "shell/rig_follow.h"
 #include "shell/settings.h"
 #include "storage/index_file.h"
 
@@ -73,6 +74,7 @@ int StartProgram() {
   }
   // Without a table the dialogs work, only without their Ctrl and Alt keys; the message said why.
   (void)LoadKeyBindings(BindingKeyNaming());
+  StartRigFollow(MainWindow());
   for (int slot = 1; slot <= 3; ++slot) {
     if (s.EntrySlots[slot - 1].LogFlag & LF_OPEN_AT_START) (void)OpenNewEntryDialog(MainWindow(), ENTRY_NEW, slot);
   }
@@ -80,6 +82,7 @@ int StartProgram() {
 }
 
 void EndProgram() {
+  StopRigFollow();
   InstallProgressWindow(nullptr);
   DestroyAllEntryDialogs();
   if (MainWindow() != nullptr) DestroyWindow(MainWindow());

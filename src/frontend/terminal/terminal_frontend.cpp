@@ -216,6 +216,7 @@ bool AttachTerminal() {
   ApplySize();
   SetIdleHandler(WaitForInput);
   SetPollHandler(PollInput);
+  SetWakeHandler(TtyWake);
   SetRepaintHandler(Repaint);
   return true;
 }
@@ -227,6 +228,7 @@ void DetachTerminal() {
   g_attached = false;
   SetIdleHandler(nullptr);
   SetPollHandler(nullptr);
+  SetWakeHandler(nullptr);
   SetRepaintHandler(nullptr);
   TtyClose(g_tty);
 }

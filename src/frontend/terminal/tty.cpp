@@ -459,6 +459,8 @@ int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized) {
   return 0;
 }
 
+void TtyWake() { Wake(); }
+
 int TtyEndRequest() { return g_restore.endRequest; }
 
 int TtyGetSize(const Tty& tty, TtySize& size) {

@@ -57,6 +57,10 @@ int TtyWrite(const Tty& tty, std::string_view bytes);
 // when the window size changed since the last call. 0, or -1 when the input has ended.
 int TtyRead(Tty& tty, int timeoutMs, std::string& bytes, bool& resized);
 
+// Makes a TtyRead that waits return at once (with no bytes). Safe from any thread and from a
+// signal handler: it only writes a byte to a pipe.
+void TtyWake();
+
 // The first of SIGINT, SIGTERM or SIGHUP that came since TtyOpen, else 0. It stays after
 // TtyClose, so that the program can end by that signal once its exit is done. A second
 // SIGINT before the program closed the terminal ends the program at once.

@@ -1,7 +1,10 @@
 // The message queue: posted messages first, then input, then the quit message; translation of
 // keys into characters; dispatch.
 #include <algorithm>
+#include <atomic>
 #include <deque>
+#include <mutex>
+#include <vector>
 
 #include "platform/ui/window_internal.h"
 
@@ -27,8 +30,35 @@ Queue& TheQueue() {
   return queue;
 }
 
+// Messages from other threads wait here until the user-interface thread moves them over; only
+// this part of the queue is shared, so only it has a lock.
+struct ForeignQueue {
+  std::mutex lock;
+  std::vector<Message> messages;
+  std::atomic<WakeHandler> wake{nullptr};
+};
+
+ForeignQueue& TheForeignQueue() {
+  static ForeignQueue queue;
+  return queue;
+}
+
+void TakeForeignMessages() {
+  ForeignQueue& foreign = TheForeignQueue();
+  std::vector<Message> arrived;
+  {
+    std::lock_guard<std::mutex> hold(foreign.lock);
+    arrived.swap(foreign.messages);
+  }
+  for (const Message& message : arrived) {
+    if (message.window != nullptr && LiveWindow(message.window) == nullptr) continue;
+    TheQueue().posted.push_back(message);
+  }
+}
+
 bool TakePosted(Message* message) {
   Queue& queue = TheQueue();
+  TakeForeignMessages();
   if (queue.posted.empty()) return false;
   *message = queue.posted.front();
   queue.posted.pop_front();
@@ -70,7 +100,7 @@ MessageFetch FetchMessage(Message* message) {
     queue.inIdle = true;
     queue.idle();
     queue.inIdle = false;
-    if (queue.posted.empty() && !HasInput() && !queue.quitPending) break;
+    if (!HasQueuedMessages() && !queue.quitPending) break;
   }
   *message = {};
   return MessageFetch::kExhausted;
@@ -94,7 +124,10 @@ bool TakeInputNow(Message* message) {
   return TakeInputMessage(message);
 }
 
-bool HasQueuedMessages() { return !TheQueue().posted.empty() || HasInput(); }
+bool HasQueuedMessages() {
+  TakeForeignMessages();
+  return !TheQueue().posted.empty() || HasInput();
+}
 
 bool RemovePostedMessage(HWND window, uint32_t message) {
   auto& posted = TheQueue().posted;
@@ -110,6 +143,15 @@ bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
   if (window != nullptr && LiveWindow(window) == nullptr) return false;
   TheQueue().posted.push_back({window, message, wParam, lParam});
   return true;
+}
+
+void PostMessageFromThread(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  ForeignQueue& foreign = TheForeignQueue();
+  {
+    std::lock_guard<std::mutex> hold(foreign.lock);
+    foreign.messages.push_back({window, message, wParam, lParam});
+  }
+  if (const WakeHandler wake = foreign.wake.load()) wake();
 }
 
 void PostQuitMessage(int exitCode) {
@@ -143,6 +185,7 @@ void PumpPendingMessages() {
 
 void SetIdleHandler(IdleHandler handler) { TheQueue().idle = handler; }
 void SetPollHandler(IdleHandler handler) { TheQueue().poll = handler; }
+void SetWakeHandler(WakeHandler handler) { TheForeignQueue().wake.store(handler); }
 
 void RemoveQueuedMessagesFor(HWND window) {
   auto& posted = TheQueue().posted;
@@ -157,6 +200,10 @@ void ResetMessageQueue() {
   queue.quitCode = 0;
   queue.idle = nullptr;
   queue.inIdle = false;
+  ForeignQueue& foreign = TheForeignQueue();
+  foreign.wake.store(nullptr);
+  std::lock_guard<std::mutex> hold(foreign.lock);
+  foreign.messages.clear();
 }
 
 }  // namespace zelb

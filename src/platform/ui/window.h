@@ -150,6 +150,11 @@ bool IsWindow(HWND window);
 
 LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
 bool PostMessage(HWND window, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
+// The one call of the window system that another thread may make: queues the message under a
+// lock and wakes the front end's wait (SetWakeHandler). The window is checked, and the message
+// joins the posted ones, when the user-interface thread next looks at its queue; a window that
+// is gone by then drops it. Everything else here belongs to the user-interface thread.
+void PostMessageFromThread(HWND window, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WindowProc procedure, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
@@ -253,6 +258,10 @@ void SetIdleHandler(IdleHandler handler);
 // The front end's other hook: takes the input that has arrived by now, without waiting. A long
 // pass that runs no message loop asks for it (TakeInputNow) so that Esc can stop it.
 void SetPollHandler(IdleHandler handler);
+// The front end's third hook: makes its idle wait return. Called by PostMessageFromThread on
+// the posting thread, so it must be safe there (a write to a pipe, say).
+using WakeHandler = void (*)();
+void SetWakeHandler(WakeHandler handler);
 // One input message that has arrived by now (the front end polled first); false when none.
 bool TakeInputNow(Message* message);
 
