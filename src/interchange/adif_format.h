@@ -11,7 +11,8 @@
 //   RECORD     BYTES  ADIF FIELD                 NOTES
 //   CALL+PCALL 7+3    CALL                       "JA1ABC/1"; read back split at the last '/'
 //   DATE+TIME  6+5    QSO_DATE, TIME_ON          UTC (a J time is shifted nine hours)
-//   FREQ       7      FREQ, BAND                 FREQ only when the text lies inside its band
+//   FREQ       7      FREQ, BAND,                FREQ only when the text lies inside its band;
+//                     APP_ZELBCE_FREQ            the text itself when it names no band
 //   MODE       3      MODE, SUBMODE              "FT4" is MFSK/FT4, "RTY" RTTY (qso_fields.h)
 //   HIS        3      RST_SENT                   the report given
 //   MY         3      RST_RCVD                   the report received
@@ -44,5 +45,6 @@ inline constexpr std::string_view kAdifProgramVersion = "1.00";
 inline constexpr std::string_view kAppCode = "APP_ZELBCE_CODE";
 inline constexpr std::string_view kAppGl = "APP_ZELBCE_GL";
 inline constexpr std::string_view kAppQsl = "APP_ZELBCE_QSL";
+inline constexpr std::string_view kAppFreq = "APP_ZELBCE_FREQ";
 
 }  // namespace zelb

@@ -171,6 +171,8 @@ int RecordOfAdif(const AdifRecord& adif, const AdifImportOptions& options, QsoRe
   if (!StoreCall(AdifFieldData(adif, "CALL"), bytes, reason)) return -1;
   if (!StoreMoment(adif, options, bytes, reason)) return -1;
   StoreAsciiField(FreqTextOf(adif), bytes, FIELD_FREQ);
+  const std::string_view ownFreq = AdifFieldData(adif, kAppFreq);
+  if (!ownFreq.empty() && !StoreText(kAppFreq, ownFreq, bytes, FIELD_FREQ, shortened, reason)) return -1;
   StoreAsciiField(ModeTextOfAdif(Trimmed(AdifFieldData(adif, "MODE")), Trimmed(AdifFieldData(adif, "SUBMODE"))),
                   bytes, FIELD_MODE);
   struct TextField {

@@ -115,7 +115,12 @@ AdifRecordResult AppendAdifRecord(const char* bytes, std::string* out) {
   AppendAdifField("QSO_DATE", DateText(utc), out);
   AppendAdifField("TIME_ON", TimeText(utc), out);
   const std::string_view freq = FieldBytes(bytes, FIELD_FREQ);
-  if (const char* band = AdifBandOfFreqText(freq)) AppendAdifField("BAND", band, out);
+  if (const char* band = AdifBandOfFreqText(freq)) {
+    AppendAdifField("BAND", band, out);
+  } else {
+    // A text that names no band ADIF knows is kept as it stands, so that it comes back.
+    AppendAdifField(kAppFreq, FieldUtf8(bytes, FIELD_FREQ), out);
+  }
   if (FreqTextIsInBand(freq)) {
     size_t start = 0;
     while (start < freq.size() && freq[start] == ' ') ++start;
