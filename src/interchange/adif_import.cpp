@@ -85,31 +85,42 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
   if (!ReadWholeFile(path, &bytes)) return -1;
   const AdifDocument document = ParseAdif(std::string_view(bytes.data(), bytes.size()));
   summary->refused = document.refused;
-  DuplicateCheck check;
-  if (StartDuplicateCheck(&check, log, options.duplicateMinutes) != 0) return -1;
-  std::vector<QsoRecord> accepted;
-  accepted.reserve(document.records.size());
-  for (const AdifRecord& adif : document.records) {
+  struct Candidate {
     QsoRecord record;
+    bool keyed;  // the record has a moment, so a key to compare
+    bool shortened;
+    QsoKey key;
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(document.records.size());
+  std::vector<std::string> calls;
+  calls.reserve(document.records.size());
+  for (const AdifRecord& adif : document.records) {
+    Candidate candidate;
     std::string reason;
-    bool shortened = false;
-    if (RecordOfAdif(adif, options, &record, &reason, &shortened) != 0) {
+    if (RecordOfAdif(adif, options, &candidate.record, &reason, &candidate.shortened) != 0) {
       summary->refused.push_back({adif.offset, std::move(reason)});
       continue;
     }
-    record.bytes[kMarkOffset] = options.intoBaseLog ? MARK_ADDED : MARK_PLAIN;
-    QsoKey key;
-    if (KeyOfRecord(record.bytes, &key)) {
-      const int duplicate = IsDuplicate(&check, key);
-      if (duplicate < 0) return -1;
-      if (duplicate > 0) {
+    candidate.record.bytes[kMarkOffset] = options.intoBaseLog ? MARK_ADDED : MARK_PLAIN;
+    candidate.keyed = KeyOfRecord(candidate.record.bytes, &candidate.key);
+    if (candidate.keyed) calls.push_back(candidate.key.call);
+    candidates.push_back(std::move(candidate));
+  }
+  DuplicateCheck check;
+  if (StartDuplicateCheck(&check, log, options.duplicateMinutes, calls) != 0) return -1;
+  std::vector<QsoRecord> accepted;
+  accepted.reserve(candidates.size());
+  for (const Candidate& candidate : candidates) {
+    if (candidate.keyed) {
+      if (IsDuplicate(check, candidate.key)) {
         ++summary->duplicates;
         continue;
       }
-      NoteAccepted(&check, key);
+      NoteAccepted(&check, candidate.key);
     }
-    if (shortened) ++summary->shortened;
-    accepted.push_back(record);
+    if (candidate.shortened) ++summary->shortened;
+    accepted.push_back(candidate.record);
   }
   if (accepted.empty()) return 0;
   if (AppendAll(log, &accepted) != 0) {

@@ -1,5 +1,6 @@
 #include "interchange/duplicate_check.h"
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -52,12 +53,11 @@ bool KeyOfRecord(const char* bytes, QsoKey* key) {
   return true;
 }
 
-int StartDuplicateCheck(DuplicateCheck* check, LogFile* log, int minutes) {
-  check->log = log;
-  check->minutes = minutes;
-  check->seen.clear();
-  check->throughIndex = HasIndex(log);
-  if (check->throughIndex) return 0;
+namespace {
+
+// Every record of the log into the table, block by block.
+int NoteWholeLog(DuplicateCheck* check) {
+  LogFile* log = check->log;
   std::vector<char> records(static_cast<size_t>(kRecordsPerRead) * kRecordBytes);
   const uint32_t total = log->recordCount;
   if (SeekRow(log, 0) != 0) return -1;
@@ -73,36 +73,62 @@ int StartDuplicateCheck(DuplicateCheck* check, LogFile* log, int minutes) {
   return 0;
 }
 
-int IsDuplicate(DuplicateCheck* check, const QsoKey& key) {
-  if (auto found = check->seen.find(key.call); found != check->seen.end()) {
-    for (const DuplicateCheck::Seen& seen : found->second) {
-      if (Matches(*check, seen.band, seen.mode, seen.minute, key)) return 1;
-    }
+// The rows the index gives for the calls, read in row order, a small block at a time.
+int NoteIndexedRows(DuplicateCheck* check, const std::vector<std::string>& calls) {
+  constexpr uint32_t kBlockRows = 32;
+  LogFile* log = check->log;
+  std::vector<std::string> cut;
+  cut.reserve(calls.size());
+  for (const std::string& call : calls) {
+    std::string text = call.substr(0, FIELD_CALL.width);
+    text.resize(text.find_last_not_of(' ') + 1);
+    if (!text.empty()) cut.push_back(std::move(text));
   }
-  if (!check->throughIndex || !HasIndex(check->log)) return 0;
-  char call[FIELD_CALL.width + 1] = {};
-  const std::string_view cut = std::string_view(key.call).substr(0, FIELD_CALL.width);
-  const size_t length = cut.find_last_not_of(' ') + 1;
-  cut.copy(call, length);
-  RowList* rows = FindCallSign(check->log, call);
-  int result = 0;
-  for (const RowList* block = rows; block != nullptr && result == 0; block = block->next) {
-    for (uint32_t i = 0; i < block->count && result == 0; ++i) {
-      QsoRecord record;
-      if (GetRecord(check->log, static_cast<uint32_t>(block->rows[i]), &record) != 0) {
-        result = -1;
-        break;
-      }
-      // A handed-out record keeps 'D' at byte 200, so deleted rows are no duplicates.
-      QsoKey other;
-      if (KeyOfRecord(record.bytes, &other) && other.call == key.call &&
-          Matches(*check, other.band, other.mode, other.minute, key)) {
-        result = 1;
-      }
+  std::sort(cut.begin(), cut.end());
+  cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+  std::vector<int32_t> rows;
+  for (const std::string& call : cut) {
+    RowList* found = FindCallSign(log, call.c_str());
+    for (const RowList* block = found; block != nullptr; block = block->next) {
+      rows.insert(rows.end(), block->rows, block->rows + block->count);
     }
+    FreeRowList(found);
   }
-  FreeRowList(rows);
-  return result;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  std::vector<char> records(static_cast<size_t>(kBlockRows) * kRecordBytes);
+  uint32_t blockStart = 0;
+  uint32_t blockCount = 0;
+  for (const int32_t signedRow : rows) {
+    const auto row = static_cast<uint32_t>(signedRow);
+    if (signedRow < 0 || row >= log->recordCount) continue;
+    if (row >= blockStart + blockCount) {
+      blockStart = row;
+      blockCount = log->recordCount - row < kBlockRows ? log->recordCount - row : kBlockRows;
+      if (SeekRow(log, blockStart) != 0 || ReadRecords(log, records.data(), blockCount) != 0) return -1;
+    }
+    QsoKey key;
+    if (KeyOfRecord(records.data() + static_cast<size_t>(row - blockStart) * kRecordBytes, &key)) Note(check, key);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int StartDuplicateCheck(DuplicateCheck* check, LogFile* log, int minutes, const std::vector<std::string>& calls) {
+  check->log = log;
+  check->minutes = minutes;
+  check->seen.clear();
+  return HasIndex(log) ? NoteIndexedRows(check, calls) : NoteWholeLog(check);
+}
+
+bool IsDuplicate(const DuplicateCheck& check, const QsoKey& key) {
+  const auto found = check.seen.find(key.call);
+  if (found == check.seen.end()) return false;
+  for (const DuplicateCheck::Seen& seen : found->second) {
+    if (Matches(check, seen.band, seen.mode, seen.minute, key)) return true;
+  }
+  return false;
 }
 
 void NoteAccepted(DuplicateCheck* check, const QsoKey& key) { Note(check, key); }

@@ -1,7 +1,9 @@
 // Whether a QSO is already in a log: the same call (with its designator), band and mode within
-// a number of minutes. Through the log's call-sign index when it has one; else through a table
-// of the log's QSOs made by one pass over it. QSOs noted as accepted count too, so that a file
-// that holds a QSO twice adds it once.
+// a number of minutes. The log's QSOs of the calls asked about are put in a table first: through
+// the log's call-sign index when it has one (the rows of every call found, then read in row
+// order, so that a large import reads each part of the log once rather than at random), else
+// by one pass over the log. QSOs noted as accepted count too, so that a file that holds a QSO
+// twice adds it once.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,7 +27,6 @@ bool KeyOfRecord(const char* recordBytes, QsoKey* key);
 struct DuplicateCheck {
   LogFile* log = nullptr;
   int minutes = 0;
-  bool throughIndex = false;
   struct Seen {
     std::string band;
     std::string mode;
@@ -34,10 +35,11 @@ struct DuplicateCheck {
   std::unordered_map<std::string, std::vector<Seen>> seen;  // by call
 };
 
-// 0, or -1 when the pass over an unindexed log failed (reported by the log).
-[[nodiscard]] int StartDuplicateCheck(DuplicateCheck* check, LogFile* log, int minutes);
-// 1 a duplicate, 0 not, -1 a read failed (reported).
-[[nodiscard]] int IsDuplicate(DuplicateCheck* check, const QsoKey& key);
+// Fills the table with the log's QSOs of `calls` (QsoKey::call texts). 0, or -1 when a read
+// failed (reported by the log).
+[[nodiscard]] int StartDuplicateCheck(DuplicateCheck* check, LogFile* log, int minutes,
+                                      const std::vector<std::string>& calls);
+bool IsDuplicate(const DuplicateCheck& check, const QsoKey& key);
 void NoteAccepted(DuplicateCheck* check, const QsoKey& key);
 
 }  // namespace zelb
