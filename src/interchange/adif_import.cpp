@@ -50,10 +50,17 @@ int AppendAll(LogFile* log, std::vector<QsoRecord>* records) {
   const uint32_t firstRow = log->recordCount;
   const auto total = static_cast<uint32_t>(records->size());
   if (StartProgress(ProgressTask::ImportAdif, total) != 0) return -1;
+  // A block at a time: one check of the log and one write per block, not per record.
+  constexpr uint32_t kBlockRecords = 4096;
   int result = 0;
-  for (uint32_t i = 0; i < total && result == 0; ++i) {
-    if (AppendRecord(log, &(*records)[i]) != 0 || AdvanceProgress(ProgressTask::ImportAdif, i + 1, total) != 0) {
+  for (uint32_t i = 0; i < total && result == 0;) {
+    const uint32_t count = total - i < kBlockRecords ? total - i : kBlockRecords;
+    if (AppendRecords(log, records->data() + i, count) != 0) {
       result = -1;
+      break;
+    }
+    for (const uint32_t end = i + count; i < end && result == 0; ++i) {
+      if (AdvanceProgress(ProgressTask::ImportAdif, i + 1, total) != 0) result = -1;
     }
   }
   FinishProgress(ProgressTask::ImportAdif);

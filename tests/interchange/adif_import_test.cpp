@@ -173,8 +173,12 @@ TEST_F(AdifImport, ShiftJisTextAndLongTextsAreTakenCut) {
 TEST_F(AdifImport, AFailedAppendTakesBackWhatThisImportWrote) {
   OpenLog(QsoLine({"JA9OLD", "", "261201", "1200J"}));
   const std::string before = Log();
-  for (const FileOp op : {FileOp::Write, FileOp::Flush}) {
-    InjectFileFault({op, ERROR_DISK_FULL, op == FileOp::Write ? 1 : 0, -1, u"LOG.TXT"});
+  // A write refused, a card full half-way through the second record, a sync refused.
+  const FileFault faults[] = {{FileOp::Write, ERROR_DISK_FULL, 0, -1, u"LOG.TXT"},
+                              {FileOp::Write, ERROR_DISK_FULL, 0, -1, u"LOG.TXT", 2 * kRecordBytes + 100},
+                              {FileOp::Flush, ERROR_DISK_FULL, 0, -1, u"LOG.TXT"}};
+  for (const FileFault& fault : faults) {
+    InjectFileFault(fault);
     AdifImportSummary summary;
     EXPECT_EQ(Import(kWsjtxLog, &summary), -1);
     ClearFileFaults();
