@@ -69,15 +69,18 @@ int main(int argc, char** argv) {
   // Export.
   const std::string exportPath = zelb::bench::PathOf("export.adi");
   std::vector<double> exports;
+  std::vector<double> exportCpu;
   zelb::AdifExportSummary exportSummary;
   for (int round = 0; round < 3 && only != "import"; ++round) {
     zelb::LogFile* log = OpenOrExit(big.logPath);
     const auto start = Clock::now();
+    const double cpuStart = zelb::bench::ThreadSeconds();
     if (zelb::ExportAdif(log, zelb::PathFromUtf8(exportPath), {false, zelb::UtcNow()}, &exportSummary) != 0) {
       zelb::bench::PrintMessageBoxes();
       return 1;
     }
     exports.push_back(SecondsSince(start));
+    exportCpu.push_back(zelb::bench::ThreadSeconds() - cpuStart);
     zelb::CloseLogFile(log);
   }
   const long exportBytes = exports.empty() ? 0 : static_cast<long>(zelb::bench::ReadWholeFile(exportPath).size());
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
   // Import into a copy of the big log with its index, built before the clock starts.
   const std::string work = zelb::bench::PathOf("import_work.txt");
   std::vector<double> imports;
+  std::vector<double> importCpu;
   zelb::AdifImportSummary importSummary;
   for (int round = 0; round < 3 && only != "export"; ++round) {
     zelb::bench::CopyFile(big.logPath, work);
@@ -103,19 +107,23 @@ int main(int argc, char** argv) {
       return 1;
     }
     const auto start = Clock::now();
+    const double cpuStart = zelb::bench::ThreadSeconds();
     if (zelb::ImportAdifFile(zelb::PathFromUtf8(importPath), log, {}, &importSummary) != 0) {
       zelb::bench::PrintMessageBoxes();
       return 1;
     }
     imports.push_back(SecondsSince(start));
+    importCpu.push_back(zelb::bench::ThreadSeconds() - cpuStart);
     zelb::CloseLogFile(log);
   }
   const double exportTime = exports.empty() ? 0 : Median(exports);
   const double importTime = imports.empty() ? 0 : Median(imports);
-  std::printf("ADIF export of %u QSOs (%u written, %ld bytes): %.3f s (goal 2: %s)\n", records, exportSummary.written,
-              exportBytes, exportTime, exportTime <= 2 ? "met" : "missed");
-  std::printf("ADIF import of %u records into %u indexed QSOs (%s): %.3f s (goal 5: %s)\n", imported, records,
-              zelb::ImportSummaryText(importSummary).c_str(), importTime, importTime <= 5 ? "met" : "missed");
+  std::printf("ADIF export of %u QSOs (%u written, %ld bytes): %.3f s, CPU %.3f s (goal 2: %s)\n", records,
+              exportSummary.written, exportBytes, exportTime, exportCpu.empty() ? 0 : Median(exportCpu),
+              exportTime <= 2 ? "met" : "missed");
+  std::printf("ADIF import of %u records into %u indexed QSOs (%s): %.3f s, CPU %.3f s (goal 5: %s)\n", imported,
+              records, zelb::ImportSummaryText(importSummary).c_str(), importTime,
+              importCpu.empty() ? 0 : Median(importCpu), importTime <= 5 ? "met" : "missed");
   std::printf("load average %s at the start, %s at the end\n", loadBefore.c_str(), LoadAverage().c_str());
   return 0;
 }

@@ -138,18 +138,19 @@ AdifRecordResult AppendAdifRecord(const char* bytes, std::string* out) {
     }
     AppendAdifField("FREQ", mhz, out);
   }
-  const AdifMode mode = AdifModeOfModeText(FieldUtf8(bytes, FIELD_MODE));
+  thread_local std::string scratch;  // for a field that is not ASCII; its room kept for the next
+  const AdifMode mode = AdifModeOfModeText(FieldUtf8View(bytes, FIELD_MODE, &scratch));
   AppendAdifField("MODE", mode.mode, out);
   AppendAdifField("SUBMODE", mode.submode, out);
-  AppendAdifField("RST_SENT", FieldUtf8(bytes, FIELD_HIS), out);
-  AppendAdifField("RST_RCVD", FieldUtf8(bytes, FIELD_MY), out);
-  AppendAdifField("NAME", FieldUtf8(bytes, FIELD_NAME), out);
-  AppendAdifField("QTH", FieldUtf8(bytes, FIELD_QTH), out);
+  AppendAdifField("RST_SENT", FieldUtf8View(bytes, FIELD_HIS, &scratch), out);
+  AppendAdifField("RST_RCVD", FieldUtf8View(bytes, FIELD_MY, &scratch), out);
+  AppendAdifField("NAME", FieldUtf8View(bytes, FIELD_NAME, &scratch), out);
+  AppendAdifField("QTH", FieldUtf8View(bytes, FIELD_QTH, &scratch), out);
   AppendQslFields(bytes, out);
-  AppendAdifField("COMMENT", FieldUtf8(bytes, FIELD_REMARKS1), out);
-  AppendAdifField("NOTES", FieldUtf8(bytes, FIELD_REMARKS2), out);
-  AppendAdifField(kAppCode, FieldUtf8(bytes, FIELD_CODE), out);
-  const std::string gl = FieldUtf8(bytes, FIELD_GL);
+  AppendAdifField("COMMENT", FieldUtf8View(bytes, FIELD_REMARKS1, &scratch), out);
+  AppendAdifField("NOTES", FieldUtf8View(bytes, FIELD_REMARKS2, &scratch), out);
+  AppendAdifField(kAppCode, FieldUtf8View(bytes, FIELD_CODE, &scratch), out);
+  const std::string_view gl = FieldUtf8View(bytes, FIELD_GL, &scratch);
   AppendAdifField(kAppGl, gl, out);
   if (IsGridLocator(gl)) AppendAdifField("GRIDSQUARE", gl, out);
   out->append("<EOR>\n");

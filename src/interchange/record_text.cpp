@@ -26,14 +26,32 @@ std::string_view FieldBytes(const char* recordBytes, FieldSpan field) {
 
 std::string FieldUtf8(const char* recordBytes, FieldSpan field) { return SjisToUtf8(FieldBytes(recordBytes, field)); }
 
+namespace {
+
+void AppendSjisAsUtf8(std::string_view bytes, std::string* out) {
+  // Every field is shorter than a record; code page 932 gives one unit per byte at most and
+  // nothing outside the first plane.
+  char16_t wide[kRecordBytes];
+  const size_t length = bytes.size() < kRecordBytes ? bytes.size() : kRecordBytes;
+  const int units = MultiByteToWide932(bytes.data(), length, wide, kRecordBytes);
+  for (int i = 0; i < units; ++i) AppendUtf8(wide[i], out);
+}
+
+}  // namespace
+
 std::string SjisToUtf8(std::string_view bytes) {
   if (IsAscii(bytes)) return std::string(bytes);
-  std::u16string wide(bytes.size(), u'\0');
-  const int units = MultiByteToWide932(bytes.data(), bytes.size(), wide.data(), wide.size());
   std::string utf8;
-  // Code page 932 gives no lone surrogates, so the strict encoder never refuses.
-  (void)EncodeUtf8(std::u16string_view(wide.data(), static_cast<size_t>(units)), &utf8);
+  AppendSjisAsUtf8(bytes, &utf8);
   return utf8;
+}
+
+std::string_view FieldUtf8View(const char* recordBytes, FieldSpan field, std::string* scratch) {
+  const std::string_view bytes = FieldBytes(recordBytes, field);
+  if (IsAscii(bytes)) return bytes;
+  scratch->clear();
+  AppendSjisAsUtf8(bytes, scratch);
+  return *scratch;
 }
 
 bool StoreUtf8Field(std::string_view utf8, char* recordBytes, FieldSpan field) {

@@ -12,6 +12,9 @@ namespace zelb {
 std::string_view FieldBytes(const char* recordBytes, FieldSpan field);
 // Shift-JIS bytes as UTF-8.
 std::string SjisToUtf8(std::string_view bytes);
+// The field's text (trailing spaces cut) as UTF-8: the record's own bytes when they are ASCII,
+// else the text converted into `scratch`, whose room is reused from call to call.
+std::string_view FieldUtf8View(const char* recordBytes, FieldSpan field, std::string* scratch);
 // The field's text (trailing spaces cut) as UTF-8.
 std::string FieldUtf8(const char* recordBytes, FieldSpan field);
 // Stores UTF-8 text (invalid sequences already refused by the caller) as Shift-JIS into the
