@@ -1,6 +1,6 @@
 // zelbadif: ADIF exchange from the command line, by the same code as the program's menu items.
 //   zelbadif export LOG.TXT -o OUT.adi [--marked]
-//   zelbadif import IN.adi LOG.TXT [--into-base] [--dup-minutes N]
+//   zelbadif import IN.adi LOG.TXT [--into-base] [--dx-utc] [--dup-minutes N]
 // Messages go to standard error as the program would show them; the exit code is 0 when the
 // work was done, 1 when it failed, 2 for a wrong command line.
 #include <cstdio>
@@ -21,10 +21,11 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: zelbadif export LOG.TXT -o OUT.adi [--marked]\n"
-               "       zelbadif import IN.adi LOG.TXT [--into-base] [--dup-minutes N]\n"
+               "       zelbadif import IN.adi LOG.TXT [--into-base] [--dx-utc] [--dup-minutes N]\n"
                "  export: every record of the log (--marked: only those marked I or U) as ADIF 3.1;\n"
                "  import: the ADIF records appended to the log, duplicates skipped; --into-base marks\n"
-               "  them 'I' as new QSOs of a base log are; --dup-minutes (default 10) is how close in\n"
+               "  them 'I' as new QSOs of a base log are; --dx-utc logs DX calls in UTC, others in Japan\n"
+               "  time; --dup-minutes (default 10) is how close in\n"
                "  time the same call, band and mode count as the same QSO.\n");
   return 2;
 }
@@ -75,6 +76,8 @@ int Import(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--into-base") {
       options.intoBaseLog = true;
+    } else if (args[i] == "--dx-utc") {
+      options.dxInUtc = true;
     } else if (args[i] == "--dup-minutes" && i + 1 < args.size()) {
       char* end = nullptr;
       const long minutes = std::strtol(args[++i].c_str(), &end, 10);
