@@ -33,7 +33,8 @@ Menu LandscapeMenu() {
                           Item(u"ログ入力 - Contest", IDM_ENTRY_CONTEST)}),
       Popup(u"ﾂｰﾙ(&T)", {Item(u"環境設定", IDM_SETTINGS), Item(u"Index再構築", IDM_REBUILD_INDEX),
                          Item(u"W/C 書き込み", IDM_WC_MARKING), Item(u"Log File整理", IDM_REORGANISE),
-                         Item(u"ベースログ出力", IDM_BASE_LOG_OUTPUT)}),
+                         Item(u"ベースログ出力", IDM_BASE_LOG_OUTPUT), Separator(),
+                         Item(u"ADIF出力...", IDM_EXPORT_ADIF), Item(u"ADIF取込...", IDM_IMPORT_ADIF)}),
   };
 }
 
@@ -44,7 +45,9 @@ Menu PortraitMenu() {
                                  Item(u"閉じる", IDM_CLOSE_ADD_LOG)}),
              Popup(u"ﾂｰﾙ(&T)", {Item(u"環境設定", IDM_SETTINGS), Item(u"表示項目設定", IDM_DISPLAY_ITEMS),
                                 Item(u"Index再構築", IDM_REBUILD_INDEX), Item(u"W/C 書き込み", IDM_WC_MARKING),
-                                Item(u"Log File整理", IDM_REORGANISE), Item(u"ベースログ出力", IDM_BASE_LOG_OUTPUT)}),
+                                Item(u"Log File整理", IDM_REORGANISE), Item(u"ベースログ出力", IDM_BASE_LOG_OUTPUT),
+                                Separator(), Item(u"ADIF出力...", IDM_EXPORT_ADIF),
+                                Item(u"ADIF取込...", IDM_IMPORT_ADIF)}),
              Separator(), Item(u"Call検索", IDM_CALL_SEARCH), Separator(),
              Item(u"ﾊﾞｰｼﾞｮﾝ情報", IDM_ABOUT), Separator(), Item(u"終了", IDM_EXIT)}),
       Popup(u"ログ(&L)", {Item(u"ログ入力 - 1", IDM_ENTRY_1), Item(u"ログ入力 - 2", IDM_ENTRY_2),
