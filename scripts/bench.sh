@@ -9,6 +9,7 @@
 #   scripts/bench.sh refdata   # master file load, W/C marking of 1,000,000 QSOs against SQLite,
 #                              # JAALL directory look-ups (about a minute, 0.3 GB of disk)
 #   scripts/bench.sh reorganise   # compacting 1,000,000 QSOs, 10 % deleted, against cp (about 1 GB)
+#   scripts/bench.sh interchange  # ADIF export of 1,000,000 QSOs, import of 100,000 (about 1 GB)
 #   ZELB_BENCH_SIZES=10000 scripts/bench.sh entry                   # ... on 10,000 QSOs
 #   ZELB_BENCH_SIZES=10000,100000 scripts/bench.sh   # a shorter run
 #   ZELB_BENCH_DIR=/some/folder scripts/bench.sh     # keep the logs for the next run
@@ -22,7 +23,7 @@ scripts/setup.sh bench
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DZELBCE_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target zelb_index_bench zelb_index_memory zelb_first_screen zelb_entry_bench \
-  zelb_master_bench zelb_wc_bench zelb_jaall_bench zelb_reorganise_bench
+  zelb_master_bench zelb_wc_bench zelb_jaall_bench zelb_reorganise_bench zelb_interchange_bench
 
 # One folder for all programs, so that the later ones reuse the logs and their indexes.
 if [ -z "${ZELB_BENCH_DIR:-}" ]; then
@@ -43,6 +44,10 @@ if [ "${1:-}" = "refdata" ]; then
 fi
 if [ "${1:-}" = "reorganise" ]; then
   "$build/bench/zelb_reorganise_bench"
+  exit
+fi
+if [ "${1:-}" = "interchange" ]; then
+  "$build/bench/zelb_interchange_bench"
   exit
 fi
 if [ "${1:-}" = "entry" ]; then

@@ -22,6 +22,10 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
+# Node.js runs the independent ADIF parser (npm adif-parser-ts, installed by that test into the
+# build tree). Asked for by command: a Node.js from elsewhere brings its own npm.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

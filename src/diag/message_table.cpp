@@ -47,6 +47,10 @@ const MessageEntry MessageTable[] = {
     {MSG_DEFAULTS_NOT_TEXT, u"ファイル「%s」は既定値ファイルとして読めません。\n値は読み込まず、このファイルは書き換えません。", 1},
     {MSG_DEFAULTS_BAD_LINES, u"既定値ファイル「%s」の%d行目は文字として読めないバイトを含みます（そのような行は%d行）。\nその行を除いて読み込みました。直すまで、このファイルは書き換えません。", 3},
     {MSG_DEFAULTS_KEPT, u"既定値ファイル「%s」には読み込んでいない内容があるため、書き換えませんでした。\nファイルを直してから、起動し直すか選び直してください。", 1},
+    // ADIF exchange with other loggers.
+    {MSG_ADIF_EXPORTED, u"ADIFファイル「%s」に%d件を書き出しました。\n日付か時刻が読めないため除いたQSO: %d件", 3},
+    {MSG_ADIF_IMPORTED, u"ADIFファイル「%s」: %d added, %d duplicates, %d refused%s", 5},
+    {MSG_ADIF_NOT_WRITTEN, u"ADIFファイル「%s」は書き出していません。", 1},
     {MSG_MASTER_FORMAT, u"マスターファイルのフォーマットが不正です。", 0},
     {MSG_SYNTAX, u"解析不可能な構文が検出されました。\nLine:%d Text:\"%s\"", 2},
     {MSG_SYNTAX_USAGE, u"構文の使用方法に誤りが有ります。\nLine:%d Syntax:%s", 2},

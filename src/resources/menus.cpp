@@ -33,7 +33,9 @@ Menu LandscapeMenu() {
                           Item(u"ログ入力 - Contest", IDM_ENTRY_CONTEST)}),
       Popup(u"ﾂｰﾙ(&T)", {Item(u"環境設定", IDM_SETTINGS), Item(u"Index再構築", IDM_REBUILD_INDEX),
                          Item(u"W/C 書き込み", IDM_WC_MARKING), Item(u"Log File整理", IDM_REORGANISE),
-                         Item(u"ベースログ出力", IDM_BASE_LOG_OUTPUT), Item(u"Cabrillo出力", IDM_CABRILLO_OUTPUT)}),
+                         Item(u"ベースログ出力", IDM_BASE_LOG_OUTPUT), Separator(),
+                         Item(u"ADIF出力...", IDM_EXPORT_ADIF), Item(u"ADIF取込...", IDM_IMPORT_ADIF),
+                         Item(u"Cabrillo出力...", IDM_CABRILLO_OUTPUT)}),
   };
 }
 
@@ -45,7 +47,9 @@ Menu PortraitMenu() {
              Popup(u"ﾂｰﾙ(&T)", {Item(u"環境設定", IDM_SETTINGS), Item(u"表示項目設定", IDM_DISPLAY_ITEMS),
                                 Item(u"Index再構築", IDM_REBUILD_INDEX), Item(u"W/C 書き込み", IDM_WC_MARKING),
                                 Item(u"Log File整理", IDM_REORGANISE), Item(u"ベースログ出力", IDM_BASE_LOG_OUTPUT),
-                                Item(u"Cabrillo出力", IDM_CABRILLO_OUTPUT)}),
+                                Separator(), Item(u"ADIF出力...", IDM_EXPORT_ADIF),
+                                Item(u"ADIF取込...", IDM_IMPORT_ADIF),
+                                Item(u"Cabrillo出力...", IDM_CABRILLO_OUTPUT)}),
              Separator(), Item(u"Call検索", IDM_CALL_SEARCH), Separator(),
              Item(u"ﾊﾞｰｼﾞｮﾝ情報", IDM_ABOUT), Separator(), Item(u"終了", IDM_EXIT)}),
       Popup(u"ログ(&L)", {Item(u"ログ入力 - 1", IDM_ENTRY_1), Item(u"ログ入力 - 2", IDM_ENTRY_2),

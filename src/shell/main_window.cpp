@@ -10,6 +10,7 @@
 #include "resources/resources.h"
 #include "shell/add_log_commands.h"
 #include "shell/call_search_dialog.h"
+#include "shell/adif_commands.h"
 #include "shell/cabrillo_output.h"
 #include "shell/change_export.h"
 #include "shell/display_items_dialog.h"
@@ -104,6 +105,8 @@ bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT*
     case IDM_REORGANISE: ReorganiseLogs(window); return true;
     case IDM_BASE_LOG_OUTPUT: ExportChanges(window); return true;
     case IDM_CABRILLO_OUTPUT: WriteCabrilloLog(window); return true;
+    case IDM_EXPORT_ADIF: ExportAdifCommand(window); return true;
+    case IDM_IMPORT_ADIF: ImportAdifCommand(window); return true;
     default:
       if (LogList* shown = ShownLogList()) {
         *result = SendMessage(shown->window, WM_COMMAND, wParam, lParam);

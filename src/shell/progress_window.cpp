@@ -34,6 +34,10 @@ constexpr PassLook kPassLooks[] = {
      u"Marking W/C ... ", u"Marking W/C ... %d/%d(%d%%)"},
     {ProgressTask::ReorganiseLog, DIALOG_REORGANISE_PROGRESS, IDC_REORGANISE_PROGRESS_TEXT,
      IDC_REORGANISE_PROGRESS_BAR, u"Log整理処理", u"Adjustment. ", u"Execut ... %d/%d(%d%%)"},
+    {ProgressTask::ExportAdif, DIALOG_PROGRESS, IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, u"ADIF出力", u"Writing ... ",
+     u"Writing ... %d/%d(%d%%)"},
+    {ProgressTask::ImportAdif, DIALOG_PROGRESS, IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, u"ADIF取込", u"Reading ... ",
+     u"Reading ... %d/%d(%d%%)"},
 };
 
 const PassLook& LookOf(ProgressTask task) {

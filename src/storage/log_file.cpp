@@ -504,6 +504,32 @@ int AppendRecord(LogFile* log, QsoRecord* record) {
   return 0;
 }
 
+int AppendRecords(LogFile* log, QsoRecord* records, uint32_t count) {
+  if (!IsOpen(log)) return -1;
+  if (count == 0) return 0;
+  LockGuard guard(log->lock);
+  if (CheckLogWritable(log) != 0) return -1;
+  const uint32_t first = log->recordCount;
+  std::vector<char> bytes(static_cast<size_t>(count) * kRecordBytes);
+  for (uint32_t i = 0; i < count; ++i) {
+    PrepareForWrite(&records[i]);
+    std::memcpy(bytes.data() + static_cast<size_t>(i) * kRecordBytes, records[i].bytes, kRecordBytes);
+  }
+  uint32_t done = 0;
+  const bool written = FileWriteAt(log->file, static_cast<uint64_t>(first) * kRecordBytes, bytes.data(),
+                                   static_cast<uint32_t>(bytes.size()), &done);
+  NoteOwnWrite(log);
+  if (!written || done != bytes.size()) {
+    const WinError error = written ? ERROR_DISK_FULL : GetLastError();
+    if (done > 0) CutBackTo(log, first);
+    ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, log->path, error);
+    return -1;
+  }
+  log->recordCount = first + count;
+  log->rowPosition = log->recordCount;
+  return 0;
+}
+
 namespace {
 
 // RewriteRecord once the log is known to be writable (the caller holds the lock).

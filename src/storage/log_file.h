@@ -53,6 +53,9 @@ inline constexpr uint32_t kStorageRetryMs = 50;
 [[nodiscard]] LogFile* OpenLogFile(const std::u16string& path);
 int CloseLogFile(LogFile* log);                    // also frees the LogFile
 [[nodiscard]] int AppendRecord(LogFile* log, QsoRecord* record);
+// The records one after another at the end, in one write: all of them, or (after message 5)
+// none, the file cut back to where it ended. Each record's row is left as the caller set it.
+[[nodiscard]] int AppendRecords(LogFile* log, QsoRecord* records, uint32_t count);
 [[nodiscard]] int RewriteRecord(LogFile* log, QsoRecord* record);
 [[nodiscard]] int GetRecord(LogFile* log, uint32_t row, QsoRecord* record);
 [[nodiscard]] int ReadNextRecord(LogFile* log, QsoRecord* record);

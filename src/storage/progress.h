@@ -9,7 +9,15 @@
 
 namespace zelb {
 
-enum class ProgressTask { BuildCallSignIndex, DeleteRecord, LoadMasterFile, MarkWorkedConfirmed, ReorganiseLog };
+enum class ProgressTask {
+  BuildCallSignIndex,
+  DeleteRecord,
+  LoadMasterFile,
+  MarkWorkedConfirmed,
+  ReorganiseLog,
+  ExportAdif,
+  ImportAdif,
+};
 enum class ProgressStage { Start, Advance, Finish };
 
 struct ProgressReport {

@@ -71,7 +71,7 @@ TEST(EndToEnd, ContestDialogListsGreetsAndRegistersIntoTheAddLog) {
   // The contact goes out as a Cabrillo log named after the contest, beside the add log.
   session->Keys("M-t");
   ASSERT_TRUE(session->WaitFor("Cabrillo出力")) << session->Screen();
-  session->Keys("Down Down Down Down Down Enter");
+  session->Keys("Down Down Down Down Down Down Down Enter");  // the item after the two ADIF ones
   ASSERT_TRUE(session->WaitFor("ファイル名:")) << session->Screen();
   session->Keys("Enter");
   ASSERT_TRUE(session->WaitFor("1件の交信を書き出しました")) << session->Screen();

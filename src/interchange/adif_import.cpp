@@ -1,0 +1,155 @@
+#include "interchange/adif_import.h"
+
+#include <string>
+#include <vector>
+
+#include "diag/messages.h"
+#include "interchange/duplicate_check.h"
+#include "platform/files.h"
+#include "storage/callsign_index.h"
+#include "storage/index_file.h"
+#include "storage/progress.h"
+
+namespace zelb {
+namespace {
+
+constexpr size_t kReasonsShown = 5;
+
+// The whole file; false after a message naming it and the reason.
+bool ReadWholeFile(const std::u16string& path, std::vector<char>* bytes) {
+  UniqueFile file(FileOpen(path, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting));
+  uint64_t size = 0;
+  if (!file || !FileSize(file.get(), &size)) {
+    const WinError error = GetLastError();
+    ReportFileMessage(MSG_OPEN_FAILED, SEVERITY_ERROR, path, error, path, error);
+    return false;
+  }
+  if (size > UINT32_MAX) {
+    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, path, ERROR_FILE_TOO_LARGE, ERROR_FILE_TOO_LARGE);
+    return false;
+  }
+  bytes->resize(size);
+  if (!FileReadToSize(file.get(), bytes)) {
+    const WinError error = GetLastError();
+    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, path, error, error);
+    return false;
+  }
+  return true;
+}
+
+// Takes back every record appended after the first `firstRow` rows, newest first.
+void TakeBackFrom(LogFile* log, uint32_t firstRow) {
+  while (log->recordCount > firstRow) {
+    if (TakeBackAppend(log, log->recordCount - 1) != 0) return;
+  }
+}
+
+// Appends the records, syncs and indexes them. 0; -1 after a message, or without one when
+// the user cancelled; the log is then as before.
+int AppendAll(LogFile* log, std::vector<QsoRecord>* records) {
+  const uint32_t firstRow = log->recordCount;
+  const auto total = static_cast<uint32_t>(records->size());
+  if (StartProgress(ProgressTask::ImportAdif, total) != 0) return -1;
+  // A block at a time: one check of the log and one write per block, not per record.
+  constexpr uint32_t kBlockRecords = 4096;
+  int result = 0;
+  for (uint32_t i = 0; i < total && result == 0;) {
+    const uint32_t count = total - i < kBlockRecords ? total - i : kBlockRecords;
+    if (AppendRecords(log, records->data() + i, count) != 0) {
+      result = -1;
+      break;
+    }
+    for (const uint32_t end = i + count; i < end && result == 0; ++i) {
+      if (AdvanceProgress(ProgressTask::ImportAdif, i + 1, total) != 0) result = -1;
+    }
+  }
+  FinishProgress(ProgressTask::ImportAdif);
+  // The log was counted again (another program wrote it) when the rows are not where they
+  // were to go: the import stops rather than take back rows that are not its own.
+  if (result == 0 && log->recordCount != firstRow + total) return -1;
+  if (result == 0) result = SyncLogData(log);
+  if (result != 0) {
+    TakeBackFrom(log, firstRow);
+    return -1;
+  }
+  if (!HasIndex(log)) return 0;
+  for (uint32_t i = 0; i < total; ++i) {
+    QsoRecord& record = (*records)[i];
+    record.row = static_cast<int32_t>(firstRow + i);
+    // A failed index is closed and rebuilt at the next start; the QSOs are in the log.
+    if (InsertCallSign(log, &record) != 0) return 0;
+  }
+  (void)FlushIndex(log);
+  return 0;
+}
+
+}  // namespace
+
+int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOptions& options,
+                   AdifImportSummary* summary) {
+  *summary = {};
+  std::vector<char> bytes;
+  if (!ReadWholeFile(path, &bytes)) return -1;
+  const AdifDocument document = ParseAdif(std::string_view(bytes.data(), bytes.size()));
+  summary->refused = document.refused;
+  struct Candidate {
+    QsoRecord record;
+    bool keyed;  // the record has a moment, so a key to compare
+    bool shortened;
+    QsoKey key;
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(document.records.size());
+  std::vector<std::string> calls;
+  calls.reserve(document.records.size());
+  for (const AdifRecord& adif : document.records) {
+    Candidate candidate;
+    std::string reason;
+    if (RecordOfAdif(adif, options, &candidate.record, &reason, &candidate.shortened) != 0) {
+      summary->refused.push_back({adif.offset, std::move(reason)});
+      continue;
+    }
+    candidate.record.bytes[kMarkOffset] = options.intoBaseLog ? MARK_ADDED : MARK_PLAIN;
+    candidate.keyed = KeyOfRecord(candidate.record.bytes, &candidate.key);
+    if (candidate.keyed) calls.push_back(candidate.key.call);
+    candidates.push_back(std::move(candidate));
+  }
+  DuplicateCheck check;
+  if (StartDuplicateCheck(&check, log, options.duplicateMinutes, calls) != 0) return -1;
+  std::vector<QsoRecord> accepted;
+  accepted.reserve(candidates.size());
+  for (const Candidate& candidate : candidates) {
+    if (candidate.keyed) {
+      if (IsDuplicate(check, candidate.key)) {
+        ++summary->duplicates;
+        continue;
+      }
+      NoteAccepted(&check, candidate.key);
+    }
+    if (candidate.shortened) ++summary->shortened;
+    accepted.push_back(candidate.record);
+  }
+  if (accepted.empty()) return 0;
+  if (AppendAll(log, &accepted) != 0) {
+    summary->shortened = 0;
+    return -1;
+  }
+  summary->added = static_cast<uint32_t>(accepted.size());
+  return 0;
+}
+
+std::string ImportSummaryText(const AdifImportSummary& summary) {
+  std::string text = std::to_string(summary.added) + " added, " + std::to_string(summary.duplicates) +
+                     " duplicates, " + std::to_string(summary.refused.size()) + " refused";
+  for (size_t i = 0; i < summary.refused.size() && i < kReasonsShown; ++i) {
+    text += i == 0 ? ": " : "; ";
+    text += "byte " + std::to_string(summary.refused[i].offset) + ": " + summary.refused[i].reason;
+  }
+  if (summary.refused.size() > kReasonsShown) {
+    text += "; and " + std::to_string(summary.refused.size() - kReasonsShown) + " more";
+  }
+  if (summary.shortened != 0) text += " (" + std::to_string(summary.shortened) + " with a text cut to its field)";
+  return text;
+}
+
+}  // namespace zelb
