@@ -9,21 +9,19 @@
 namespace zelb {
 namespace {
 
-struct BandInCabrillo {
+// Above 30 MHz the frequency column names the band.
+struct BandDesignator {
   const char* adifBand;
-  const char* designator;  // above 30 MHz: the line's frequency column
-  int edgeKhz;             // below: the band's lower edge, for a FREQ that gives the band only
+  const char* designator;
 };
 
-constexpr BandInCabrillo kBands[] = {
-    {"160m", nullptr, 1800},  {"80m", nullptr, 3500},   {"60m", nullptr, 5351},   {"40m", nullptr, 7000},
-    {"30m", nullptr, 10100},  {"20m", nullptr, 14000},  {"17m", nullptr, 18068},  {"15m", nullptr, 21000},
-    {"12m", nullptr, 24890},  {"10m", nullptr, 28000},  {"6m", "50", 0},          {"4m", "70", 0},
-    {"2m", "144", 0},         {"1.25m", "222", 0},      {"70cm", "432", 0},       {"33cm", "902", 0},
-    {"23cm", "1.2G", 0},      {"13cm", "2.3G", 0},      {"9cm", "3.4G", 0},       {"6cm", "5.7G", 0},
-    {"3cm", "10G", 0},        {"1.25cm", "24G", 0},     {"6mm", "47G", 0},        {"4mm", "75G", 0},
-    {"2.5mm", "122G", 0},     {"2mm", "134G", 0},       {"1mm", "241G", 0},
+constexpr BandDesignator kDesignators[] = {
+    {"6m", "50"},    {"4m", "70"},     {"2m", "144"},   {"1.25m", "222"}, {"70cm", "432"}, {"33cm", "902"},
+    {"23cm", "1.2G"}, {"13cm", "2.3G"}, {"9cm", "3.4G"}, {"6cm", "5.7G"},  {"3cm", "10G"},  {"1.25cm", "24G"},
+    {"6mm", "47G"},  {"4mm", "75G"},   {"2.5mm", "122G"}, {"2mm", "134G"}, {"1mm", "241G"},
 };
+
+constexpr int64_t kHighestKhzBand = 30000000;  // Hz: below, the column is the frequency in kHz
 
 std::string_view Field(std::string_view record, FieldSpan span) {
   std::string_view text = record.substr(span.offset, span.width);
@@ -38,15 +36,17 @@ bool IsCallText(std::string_view text) {
   });
 }
 
-// The frequency column, or empty when FREQ names no band.
+// The frequency column, or empty when FREQ names no band (or one Cabrillo has no name for).
 std::string CabrilloFrequency(std::string_view freqText) {
   const char* band = AdifBandOfFreqText(freqText);
   if (band == nullptr) return {};
-  for (const BandInCabrillo& entry : kBands) {
-    if (std::string_view(entry.adifBand) != band) continue;
-    if (entry.designator != nullptr) return entry.designator;
-    if (FreqTextIsInBand(freqText)) return std::to_string(FreqTextToHz(freqText) / 1000);
-    return std::to_string(entry.edgeKhz);
+  const int64_t lowerEdge = LowerEdgeOfBand(band);
+  if (lowerEdge < kHighestKhzBand) {
+    // A FREQ of the band alone ("7", "1.9" outside the edges it names) gives the band's edge.
+    return std::to_string((FreqTextIsInBand(freqText) ? FreqTextToHz(freqText) : lowerEdge) / 1000);
+  }
+  for (const BandDesignator& entry : kDesignators) {
+    if (std::string_view(entry.adifBand) == band) return entry.designator;
   }
   return {};
 }
@@ -101,7 +101,7 @@ std::u16string CabrilloRecordFaultText(CabrilloRecordFault fault) {
     case CabrilloRecordFault::NoExchange:
       return u"REMARKS2 holds no contest exchange (sent => received)";
     case CabrilloRecordFault::NoBand:
-      return u"FREQ names no amateur band";
+      return u"FREQ names no band a Cabrillo log can hold";
     case CabrilloRecordFault::NoMode:
       return u"MODE is empty";
     case CabrilloRecordFault::BadMoment:

@@ -5,7 +5,8 @@
 #include "diag/messages.h"
 #include "interchange/adif_writer.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/errors.h"
+#include "platform/whole_file.h"
 #include "storage/progress.h"
 
 namespace zelb {
@@ -13,25 +14,6 @@ namespace {
 
 constexpr uint32_t kRecordsPerRead = 4096;
 constexpr size_t kWriteChunk = 1 << 20;
-
-// The temporary file being written; removed unless it took the target's name.
-struct PendingFile {
-  std::u16string path;
-  UniqueFile file;
-  bool placed = false;
-  ~PendingFile() {
-    if (placed || path.empty()) return;
-    file.reset();
-    DeletePath(path);
-  }
-};
-
-// 0, or the reason the bytes did not all reach the file.
-WinError WriteAll(PlatformFile* file, const std::string& bytes) {
-  uint32_t done = 0;
-  if (!FileWrite(file, bytes.data(), static_cast<uint32_t>(bytes.size()), &done)) return GetLastError();
-  return done == bytes.size() ? ERROR_SUCCESS : ERROR_DISK_FULL;
-}
 
 bool Selected(char mark, bool markedOnly) {
   return !markedOnly || mark == MARK_ADDED || mark == MARK_UPDATED;
@@ -47,13 +29,9 @@ UtcMoment UtcNow() {
 int ExportAdif(LogFile* log, const std::u16string& target, const AdifExportOptions& options,
                AdifExportSummary* summary) {
   *summary = {};
-  PendingFile pending;
-  pending.path = HiddenSiblingPath(ResolvedPath(target), u".new");
-  pending.file.reset(FileOpen(pending.path, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateAlways));
-  if (!pending.file) {
-    const WinError error = GetLastError();
-    pending.path.clear();
-    ReportMessageWithReason(MSG_CREATE_FAILED, SEVERITY_ERROR, error, target);
+  ReplacementFile output;
+  if (!output.Open(target)) {
+    ReportMessageWithReason(MSG_CREATE_FAILED, SEVERITY_ERROR, GetLastError(), target);
     return -1;
   }
   const uint32_t total = log->recordCount;
@@ -61,7 +39,7 @@ int ExportAdif(LogFile* log, const std::u16string& target, const AdifExportOptio
   std::string text = AdifHeader(options.created);
   text.reserve(kWriteChunk + 4096);
   std::vector<char> records(static_cast<size_t>(kRecordsPerRead) * kRecordBytes);
-  WinError error = ERROR_SUCCESS;
+  bool written = true;
   int result = SeekRow(log, 0);
   for (uint32_t row = 0; result == 0 && row < total;) {
     const uint32_t count = total - row < kRecordsPerRead ? total - row : kRecordsPerRead;
@@ -88,21 +66,17 @@ int ExportAdif(LogFile* log, const std::u16string& target, const AdifExportOptio
       }
     }
     if (text.size() >= kWriteChunk) {
-      error = WriteAll(pending.file.get(), text);
-      if (error != ERROR_SUCCESS) break;
+      written = output.Append(text);
+      if (!written) break;
       text.clear();
     }
   }
   FinishProgress(ProgressTask::ExportAdif);
   if (result != 0) return -1;
-  if (error == ERROR_SUCCESS) error = WriteAll(pending.file.get(), text);
-  if (error == ERROR_SUCCESS && !FileSyncData(pending.file.get())) error = GetLastError();
-  if (error == ERROR_SUCCESS && !FileReplacePath(pending.file.get(), target)) error = GetLastError();
-  if (error != ERROR_SUCCESS) {
-    ReportFileMessage(MSG_ADIF_NOT_WRITTEN, SEVERITY_ERROR, target, error, target);
+  if (!written || !output.Append(text) || !output.Commit()) {
+    ReportFileMessage(MSG_ADIF_NOT_WRITTEN, SEVERITY_ERROR, target, GetLastError(), target);
     return -1;
   }
-  pending.placed = true;
   return 0;
 }
 

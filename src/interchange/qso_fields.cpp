@@ -238,6 +238,13 @@ std::string FreqTextOfBand(std::string_view adifBand) {
   return {};
 }
 
+int64_t LowerEdgeOfBand(std::string_view adifBand) {
+  for (const BandEdges& b : kBands) {
+    if (EqualsNoCase(adifBand, b.band)) return b.lowHz;
+  }
+  return -1;
+}
+
 std::string FreqTextOfAdifFreq(std::string_view adifFreq) {
   constexpr size_t kFreqWidth = 7;
   const std::string_view text = Trimmed(adifFreq);
@@ -292,6 +299,8 @@ constexpr ModeRow kModes[] = {
     {"DMR", "DIGITALVOICE", "DMR"},
     {"OLI", "OLIVIA", ""},
     {"HEL", "HELL", ""},
+    // "RTTY" typed into the three-byte field.
+    {"RTT", "RTTY", ""},
     // Older files name these as modes of their own.
     {"DV", "DSTAR", ""},
     {"FT4", "FT4", ""},

@@ -71,6 +71,10 @@ bool FreqTextIsInBand(std::string_view freqText);
 // for a band this module does not know.
 std::string FreqTextOfBand(std::string_view adifBand);
 
+// The lower edge of an ADIF band in Hz ("40m" -> 7000000), case-insensitive; -1 for a band
+// this module does not know.
+int64_t LowerEdgeOfBand(std::string_view adifBand);
+
 // The FREQ text for an ADIF FREQ value (MHz): a plain decimal of at most 7 bytes is kept as
 // written ("7.050"); a longer one is cut to 7 bytes, not rounded, so that it stays inside the
 // band ("7.075123" -> "7.07512"), trailing zeros and a bare point dropped. Empty when the

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/errors.h"
-#include "platform/files.h"
 
 namespace zelb {
 
@@ -26,32 +25,47 @@ bool ReadWholeFile(const std::u16string& path, std::string* bytes) {
   return true;
 }
 
-bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
-  const std::u16string temporary = HiddenSiblingPath(path, u".new");
-  UniqueFile file(FileOpen(temporary, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateAlways));
-  if (!file) {
-    return false;
-  }
-  // FileWrite takes 32-bit counts: large exports go in pieces.
-  constexpr size_t kPiece = size_t{1} << 30;
-  bool written = true;
-  for (size_t at = 0; written && at < bytes.size(); at += kPiece) {
-    const auto n = static_cast<uint32_t>(std::min(kPiece, bytes.size() - at));
+ReplacementFile::~ReplacementFile() {
+  if (committed_ || hidden_.empty()) return;
+  const WinError error = GetLastError();
+  file_.reset();
+  DeletePath(hidden_);
+  SetLastError(error);
+}
+
+bool ReplacementFile::Open(const std::u16string& target) {
+  target_ = target;
+  const std::u16string hidden = HiddenSiblingPath(ResolvedPath(target), u".new");
+  file_.reset(FileOpen(hidden, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateAlways));
+  if (!file_) return false;
+  hidden_ = hidden;
+  return true;
+}
+
+bool ReplacementFile::Append(std::string_view bytes) {
+  // FileWrite takes 32-bit counts: large pieces go in parts.
+  constexpr size_t kPart = size_t{1} << 30;
+  for (size_t at = 0; at < bytes.size(); at += kPart) {
+    const auto n = static_cast<uint32_t>(std::min(kPart, bytes.size() - at));
     uint32_t done = 0;
-    written = FileWrite(file.get(), bytes.data() + at, n, &done);
-    if (written && done != n) {
+    if (!FileWrite(file_.get(), bytes.data() + at, n, &done)) return false;
+    if (done != n) {
       SetLastError(ERROR_DISK_FULL);
-      written = false;
+      return false;
     }
   }
-  written = written && FileSyncData(file.get()) && FileReplacePath(file.get(), path);
-  if (!written) {
-    const uint32_t error = GetLastError();
-    file.reset();
-    DeletePath(temporary);
-    SetLastError(error);
-  }
-  return written;
+  return true;
+}
+
+bool ReplacementFile::Commit() {
+  if (!FileSyncData(file_.get()) || !FileReplacePath(file_.get(), target_)) return false;
+  committed_ = true;
+  return true;
+}
+
+bool WriteWholeFile(const std::u16string& path, std::string_view bytes) {
+  ReplacementFile file;
+  return file.Open(path) && file.Append(bytes) && file.Commit();
 }
 
 }  // namespace zelb

@@ -11,9 +11,8 @@
 
 #include "interchange/adif_export.h"
 #include "interchange/adif_import.h"
+#include "platform/console_messages.h"
 #include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/unicode.h"
 #include "storage/log_file.h"
 
 namespace {
@@ -28,12 +27,6 @@ int Usage() {
                "  time; --dup-minutes (default 10) is how close in\n"
                "  time the same call, band and mode count as the same QSO.\n");
   return 2;
-}
-
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  (void)zelb::EncodeUtf8(text, &out);
-  return out;
 }
 
 int Export(const std::vector<std::string>& args) {
@@ -103,11 +96,7 @@ int Import(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  zelb::SetMessageBoxPresenter([](zelb::Window*, const std::u16string& text, const std::u16string& caption,
-                                  uint32_t) {
-    std::fprintf(stderr, "%s %s\n", Utf8(caption).c_str(), Utf8(text).c_str());
-    return zelb::IDOK;
-  });
+  zelb::ShowMessagesOnStandardError("zelbadif");
   if (argc < 2) return Usage();
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (std::strcmp(argv[1], "export") == 0) return Export(args);
