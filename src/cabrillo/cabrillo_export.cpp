@@ -6,6 +6,7 @@
 #include "cabrillo/cabrillo_header.h"
 #include "cabrillo/cabrillo_record.h"
 #include "diag/messages.h"
+#include "interchange/input_file.h"
 #include "platform/errors.h"
 #include "platform/whole_file.h"
 
@@ -16,10 +17,7 @@ constexpr uint32_t kBlockRecords = 256;  // records per read
 
 int ReadHeader(const std::u16string& contestPath, CabrilloHeader* header) {
   std::string bytes;
-  if (!ReadWholeFile(contestPath, &bytes)) {
-    ReportMessage(MSG_OPEN_FAILED, SEVERITY_ERROR, contestPath, GetLastError());
-    return -1;
-  }
+  if (!ReadInputFile(contestPath, &bytes)) return -1;
   CabrilloHeaderError error;
   std::optional<CabrilloHeader> parsed = ParseCabrilloHeader(bytes, &error);
   if (!parsed) {

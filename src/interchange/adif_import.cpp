@@ -5,7 +5,7 @@
 
 #include "diag/messages.h"
 #include "interchange/duplicate_check.h"
-#include "platform/files.h"
+#include "interchange/input_file.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/progress.h"
@@ -14,28 +14,6 @@ namespace zelb {
 namespace {
 
 constexpr size_t kReasonsShown = 5;
-
-// The whole file; false after a message naming it and the reason.
-bool ReadWholeFile(const std::u16string& path, std::vector<char>* bytes) {
-  UniqueFile file(FileOpen(path, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting));
-  uint64_t size = 0;
-  if (!file || !FileSize(file.get(), &size)) {
-    const WinError error = GetLastError();
-    ReportFileMessage(MSG_OPEN_FAILED, SEVERITY_ERROR, path, error, path, error);
-    return false;
-  }
-  if (size > UINT32_MAX) {
-    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, path, ERROR_FILE_TOO_LARGE, ERROR_FILE_TOO_LARGE);
-    return false;
-  }
-  bytes->resize(size);
-  if (!FileReadToSize(file.get(), bytes)) {
-    const WinError error = GetLastError();
-    ReportFileMessage(MSG_READ_FAILED, SEVERITY_ERROR, path, error, error);
-    return false;
-  }
-  return true;
-}
 
 // Takes back every record appended after the first `firstRow` rows, newest first.
 void TakeBackFrom(LogFile* log, uint32_t firstRow) {
@@ -88,9 +66,9 @@ int AppendAll(LogFile* log, std::vector<QsoRecord>* records) {
 int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOptions& options,
                    AdifImportSummary* summary) {
   *summary = {};
-  std::vector<char> bytes;
-  if (!ReadWholeFile(path, &bytes)) return -1;
-  const AdifDocument document = ParseAdif(std::string_view(bytes.data(), bytes.size()));
+  std::string bytes;
+  if (!ReadInputFile(path, &bytes)) return -1;
+  const AdifDocument document = ParseAdif(bytes);
   summary->refused = document.refused;
   struct Candidate {
     QsoRecord record;
