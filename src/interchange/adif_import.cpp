@@ -116,9 +116,8 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
   return 0;
 }
 
-std::string ImportSummaryText(const AdifImportSummary& summary) {
-  std::string text = std::to_string(summary.added) + " added, " + std::to_string(summary.duplicates) +
-                     " duplicates, " + std::to_string(summary.refused.size()) + " refused";
+std::string ImportReasonsText(const AdifImportSummary& summary) {
+  std::string text;
   for (size_t i = 0; i < summary.refused.size() && i < kReasonsShown; ++i) {
     text += i == 0 ? ": " : "; ";
     text += "byte " + std::to_string(summary.refused[i].offset) + ": " + summary.refused[i].reason;
@@ -128,6 +127,11 @@ std::string ImportSummaryText(const AdifImportSummary& summary) {
   }
   if (summary.shortened != 0) text += " (" + std::to_string(summary.shortened) + " with a text cut to its field)";
   return text;
+}
+
+std::string ImportSummaryText(const AdifImportSummary& summary) {
+  return std::to_string(summary.added) + " added, " + std::to_string(summary.duplicates) + " duplicates, " +
+         std::to_string(summary.refused.size()) + " refused" + ImportReasonsText(summary);
 }
 
 }  // namespace zelb

@@ -50,5 +50,7 @@ int RecordOfAdif(const AdifRecord& adif, const AdifImportOptions& options, QsoRe
 
 // "n added, m duplicates, k refused: byte b: reason; ..." (at most the first five reasons).
 std::string ImportSummaryText(const AdifImportSummary& summary);
+// The part after the counts: ": byte b: reason; ..." and the texts cut, or empty.
+std::string ImportReasonsText(const AdifImportSummary& summary);
 
 }  // namespace zelb

@@ -88,10 +88,8 @@ int ImportAdifCommand(HWND owner) {
   }
   if (result != 0) return -1;
   // The counts are in the message's own words; the reasons follow them.
-  const std::string text = ImportSummaryText(summary);
-  const size_t counted = text.find(" refused") + 8;
   ReportMessage(MSG_ADIF_IMPORTED, SEVERITY_INFO, request.fileName, summary.added, summary.duplicates,
-                summary.refused.size(), DecodeUtf8Escaped(text.substr(counted)));
+                summary.refused.size(), DecodeUtf8Escaped(ImportReasonsText(summary)));
   return 0;
 }
 
