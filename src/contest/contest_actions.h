@@ -12,7 +12,11 @@
 // it again, or an edit whose actions set its own text (which notifies the dialog again). So:
 //   (1) While a control's command actions run, a further command for it does nothing.
 //   (2) At most kContestMaxDepth action lists run nested; a deeper one does nothing.
-// Both hold however the command comes back, through the dialog procedure or straight here.
+//   (3) One event (a click, a key, a reset: everything a call from outside sets off) runs at
+//       most kContestActionBudget actions; past it the event stops, and one message names the
+//       file. Rules (1) and (2) alone still let buttons that EXEC each other fan out past any
+//       wait (eight controls that each click the other seven: 8^15 runs).
+// All three hold however the command comes back, through the dialog procedure or straight here.
 #pragma once
 #include "contest/contest_definition.h"
 #include "platform/ui/window.h"
@@ -20,6 +24,7 @@
 namespace zelb {
 
 inline constexpr int kContestMaxDepth = 16;
+inline constexpr uint32_t kContestActionBudget = 10000;
 
 // REQUIRES for every call below: `definition` stays alive and in place until the call returns.
 // A dialog that would load or free its definition while ContestActionsRunning is true (a command
@@ -32,11 +37,11 @@ void RefreshContestDialog(HWND dialog, ContestDefinition* definition);
 // Refresh, then the INIT list, then TITLE.
 void ResetContestDialog(HWND dialog, ContestDefinition* definition);
 // A command from control `id` (a click, EXEC, an edit's notification): its command actions.
-// 0 when they ran; 1 when the control is not in the table, or rule (1) or (2) held it back.
+// 0 when they ran; 1 when the control is not in the table, or rule (1), (2) or (3) held it back.
 int RunContestCommand(HWND dialog, ContestDefinition* definition, int id);
 bool ContestActionsRunning(const ContestDefinition& definition);
 
-// Holds a control's command under rules (1) and (2) for the dialog's own handlers of FSER, FREG
+// Holds a control's command under rules (1) to (3) for the dialog's own handlers of FSER, FREG
 // and FCLR, which do more than run actions: `entered` is false when the command must do nothing.
 struct ContestCommandGuard {
   ContestCommandGuard(ContestDefinition* definition, int id);

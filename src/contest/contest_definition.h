@@ -81,6 +81,9 @@ struct SearchSlot {
 struct ContestRunState {
   int depth = 0;                                    // nested action lists now running
   std::array<bool, kContestControlCount> busy{};    // command actions of that row now running
+  int events = 0;                                   // nested entries from outside (0: idle)
+  uint32_t actions = 0;                             // actions the present event has run
+  bool stopped = false;                             // the present event ran out of its budget
 };
 
 struct ContestDefinition {
@@ -95,6 +98,7 @@ struct ContestDefinition {
   // The dialog's slots, bound after loading; a null slot shows as empty.
   std::array<const SearchSlot*, kContestSlotCount> searchSlots{};
   ContestRunState run;
+  std::u16string fileName;  // the file it was loaded from, for the messages about it
 };
 
 // Why a file failed: the load gives none then, and the dialog may name the line and the reason.

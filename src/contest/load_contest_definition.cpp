@@ -51,6 +51,7 @@ std::unique_ptr<ContestDefinition> LoadContestDefinition(const std::u16string& f
     if (syntax != nullptr) *syntax = found;
     return nullptr;
   }
+  definition->fileName = fileName;
   return definition;
 }
 

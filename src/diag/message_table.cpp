@@ -36,6 +36,8 @@ const MessageEntry MessageTable[] = {
     {MSG_HISTORY_NOT_DELETABLE, u"ベースログファイルの交信履歴は削除できません", 0},
     {MSG_ROW_CHANGED, u"ファイル「%s」の%d行目は、このダイアログが開いてから別のQSOになりました。\n変更は書き込みません。入力した内容はダイアログに残っています。", 2},
     {MSG_CONTEST_SYNTAX, u"コンテストファイル「%s」の%d行目が読めません: %s\nほかのファイルを選んでください。", 3},
+    {MSG_BASE_LOG_KEPT, u"ベースログ「%s」を開けなかったため、ベースログは「%s」のままです。", 2},
+    {MSG_CONTEST_RUNAWAY, u"コンテストファイル「%s」の動作が%d個を超えたため、途中で止めました。\nEXECで互いを呼び合うボタンがないか確かめてください。", 2},
     // A Cabrillo log goes to a contest robot: a contact that cannot be written stops the export
     // rather than go missing from the entry.
     {MSG_CABRILLO_HEADER, u"コンテストファイル「%s」のCabrillo見出しが読めません（%d行目）: %s", 3},

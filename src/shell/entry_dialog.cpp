@@ -90,6 +90,7 @@ void Close(HWND dialog) {
   if ((GetSettings().WinFlag & WF_CONFIRM_UPDATE) && isNew && AnyFieldFilled(ReadEntryFields(dialog), kCloseAskMask)) {
     if (ShowMessageBox(dialog, u"入力ダイアログ終了？", u"入力ダイアログ", MB_YESNO | MB_DEFBUTTON2) != IDYES) return;
   }
+  if (!MayDropRowEdits(dialog, u"変更を書き込まずに閉じますか？")) return;
   CloseDialog(dialog);
 }
 
@@ -211,6 +212,25 @@ intptr_t EntryDialogProc(HWND dialog, uint32_t message, WPARAM wParam, LPARAM lP
 }
 
 }  // namespace
+
+bool HasRowEdits(HWND dialog) {
+  const EntryDialogInfo* entry = FindEntryDialog(dialog);
+  if (entry == nullptr || !(entry->kind & ENTRY_EDIT)) return false;
+  // Both sides go through the same conversion, so only what the operator changed differs.
+  const bool toHalfWidth = (GetSettings().WinFlag & WF_TO_HALFWIDTH) != 0;
+  EntryFieldTexts shownFields;
+  FieldsFromRecord(entry->shown, &shownFields);
+  QsoRecord shown{};
+  QsoRecord typed{};
+  RecordFromFields(shownFields, toHalfWidth, &shown);
+  RecordFromFields(ReadEntryFields(dialog), toHalfWidth, &typed);
+  return std::memcmp(shown.bytes, typed.bytes, kMarkOffset) != 0;
+}
+
+bool MayDropRowEdits(HWND dialog, const char16_t* question) {
+  if (!HasRowEdits(dialog)) return true;
+  return ShowMessageBox(dialog, question, u"入力ダイアログ", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
 
 HWND CreateEntryDialogWindow(int templateId, HWND owner) { return CreateDialogFrom(templateId, owner, EntryDialogProc); }
 

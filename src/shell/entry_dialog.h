@@ -68,6 +68,11 @@ int CheckDuplicateMessage(const char* call);
 int LookupJaallForDialog(HWND dialog, const char* call);
 void ClearEntryFields(HWND dialog, uint32_t mask, bool firstClear);
 
+// A row dialog whose fields differ from the row it shows (edits not yet written).
+bool HasRowEdits(HWND dialog);
+// True when the dialog's edits may go: it has none, or the operator answers Yes to `question`.
+bool MayDropRowEdits(HWND dialog, const char16_t* question);
+
 // The texts of the fifteen fields, and setting one.
 EntryFieldTexts ReadEntryFields(HWND dialog);
 void SetEntryField(HWND dialog, int fieldNumber, const std::u16string& text);

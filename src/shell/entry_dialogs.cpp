@@ -142,6 +142,14 @@ int OpenNewEntryDialog(HWND mainWindow, uint32_t kind, int slot) {
 int OpenRecordDialog(HWND mainWindow, uint32_t kind, const QsoRecord& record, LogList* list, int listItem) {
   const EntryKey key = CallKey(record);
   EntryDialogInfo* entry = FindEntryDialogByKey(kind, key);
+  if (entry != nullptr && HasRowEdits(entry->window)) {
+    // Edits not yet written are not replaced unasked; the same row only brings the dialog up.
+    const bool sameRow = entry->log == (list != nullptr ? list->log : nullptr) && entry->row == static_cast<uint32_t>(record.row);
+    if (sameRow || !MayDropRowEdits(entry->window, u"書き込んでいない変更があります。\n変更を捨てて、選んだQSOを表示しますか？")) {
+      ShowAndRaise(entry->window);
+      return 0;
+    }
+  }
   if (entry == nullptr) {
     entry = RegisterNewDialog(key, kind, kEntrySlotCount - 1, mainWindow);
     if (entry == nullptr) return -1;

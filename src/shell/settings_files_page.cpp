@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "diag/messages.h"
 #include "entry/default_values.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -86,9 +87,20 @@ void Browse(HWND page, const FileName& name) {
 }
 
 // The base log is closed and opened again even under the same name, so that its lists start
-// afresh. -1 when its lists could not be made: the rest of the page is then left alone.
+// afresh. A new name that cannot be opened (the open has said why) keeps the log that is open,
+// and its name in the settings: the operator's base log must not vanish over a typing slip.
+// -1 when its lists could not be made: the rest of the page is then left alone.
 int ReopenBaseLog(const std::u16string& name) {
   Settings& s = GetSettings();
+  LogFile* opened = nullptr;
+  const bool sameFile = s.BaseLog != nullptr && !name.empty() && ResolvedPath(name) == ResolvedPath(s.BaseLog->path);
+  if (!name.empty() && !sameFile) {
+    opened = OpenLogFile(name);
+    if (opened == nullptr && s.BaseLog != nullptr) {
+      ReportMessage(MSG_BASE_LOG_KEPT, SEVERITY_WARNING, name, s.BaseLog->path);
+      return 0;
+    }
+  }
   if (s.BaseLog != nullptr) {
     // Destroying a list unbinds the entry dialogs that wrote through it.
     DestroyLogList(LIST_HISTORY);
@@ -96,8 +108,9 @@ int ReopenBaseLog(const std::u16string& name) {
     CloseLogFile(s.BaseLog);
     s.BaseLog = nullptr;
   }
+  s.BaseLog = sameFile ? OpenLogFile(name) : opened;
   // An empty or wrong name has been said by the open; the program goes on without a base log.
-  if (name.empty() || (s.BaseLog = OpenLogFile(name)) == nullptr) return 0;
+  if (s.BaseLog == nullptr) return 0;
   if (s.WinFlag & WF_USE_INDEX) OpenIndex(s.BaseLog, INDEX_OPEN);
   if (CreateLogList(MainWindow(), LIST_BASE, s.BaseLog) != 0) return -1;
   if (CreateLogList(MainWindow(), LIST_HISTORY, s.BaseLog) != 0) return -1;

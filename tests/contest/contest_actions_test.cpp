@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "resources/contest_controls.h"
@@ -199,6 +200,32 @@ TEST_F(ContestActionsTest, AChainLongerThanTheNestingCapStops) {
   Click(kBrs0);
   EXPECT_EQ(Text(IDC_CONTEST_ECD2), u"");
   EXPECT_FALSE(ContestActionsRunning(definition_));
+}
+
+TEST_F(ContestActionsTest, AFanOutOfExecsStopsAtTheBudgetWithOneMessage) {
+  // Eight buttons, each clicking the other seven: within the nesting cap that is 8^15 runs, so
+  // only the budget can end it. The click after it works again with a budget of its own.
+  std::string file;
+  for (int i = 0; i < 8; ++i) {
+    file += std::string(ContestControlTable[static_cast<size_t>(7 + i)].name) + " \"\"";
+    for (int j = 0; j < 8; ++j) {
+      if (j != i) file += std::string("; ") + ContestControlTable[static_cast<size_t>(7 + j)].name + " EXEC";
+    }
+    file += "\n";
+  }
+  file += "ECD1 \"\"; ECD1 \"seen\"\n";
+  Use(file);
+  definition_.fileName = u"/tmp/FAN.ZBC";
+  ClearRecordedMessageBoxes();
+  Click(kBrs0);
+  EXPECT_FALSE(ContestActionsRunning(definition_));
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  EXPECT_EQ(RecordedMessageBoxes()[0].caption, u"ZELB1141-E");
+  EXPECT_NE(RecordedMessageBoxes()[0].text.find(u"/tmp/FAN.ZBC"), std::u16string::npos);
+
+  Click(IDC_CONTEST_ECD1);
+  EXPECT_EQ(Text(IDC_CONTEST_ECD1), u"seen");
+  EXPECT_EQ(RecordedMessageBoxes().size(), 1u);
 }
 
 }  // namespace

@@ -675,9 +675,17 @@ TEST(EndToEnd, ASaveThatFailsKeepsTheTypedQsoAndTheFile) {
     }
     if (c.atPath.empty()) {
       EXPECT_NE(access(addLog.c_str(), F_OK), 0) << "the add log came back";
-    } else {
-      EXPECT_EQ(test::ReadBytes(addLog), c.atPath);
+      continue;
     }
+    EXPECT_EQ(test::ReadBytes(addLog), c.atPath);
+    // The keys are the dialog's again: Save stores the QSO into the file that took the name.
+    session->Keys("M-s");
+    ASSERT_TRUE(session->WaitFor("DATAを登録してもよろしいですか？")) << session->Screen();
+    session->Keys("Enter");
+    ASSERT_TRUE(session->WaitForGone("DATAを登録してもよろしいですか？")) << session->Screen();
+    ASSERT_TRUE(test::WaitUntil([&] { return test::ReadBytes(addLog).size() == c.atPath.size() + test::kRecordBytes; }))
+        << session->Screen();
+    EXPECT_EQ(test::CallsOf(test::ReadBytes(addLog)).back(), "JA6FL");
   }
 }
 

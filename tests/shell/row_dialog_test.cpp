@@ -170,5 +170,47 @@ TEST_F(RowDialogTest, OpeningTheSameCallAgainReusesItsDialogWithTheNewList) {
   EXPECT_EQ(FindEntryDialog(again)->listItem, 0);
 }
 
+TEST_F(RowDialogTest, EditsNotYetWrittenAreNotDroppedUnasked) {
+  StartWithLines({Qso("JA1AAA", "040101"), Qso("JA1BBB"), Qso("JA1AAA", "040303")}, kIndexFlags);
+  const std::string before = ReadBytes(logPath_);
+
+  // Untouched: Esc closes without a word.
+  HWND dialog = OpenRow(LIST_BASE, 0);
+  Keys({"Esc"});
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(RecordedMessageBoxes().empty());
+
+  // Changed: Esc asks; No keeps the dialog and the edit, Yes closes it and writes nothing.
+  dialog = OpenRow(LIST_BASE, 0);
+  SetEntryField(dialog, 12, u"Jiro");
+  QueueMessageBoxAnswer(IDNO);
+  Keys({"Esc"});
+  ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
+  ASSERT_TRUE(IsWindow(dialog));
+  EXPECT_EQ(Field(dialog, 12), "Jiro");
+
+  // Another row of the same call asks before it takes the dialog; No keeps the edit.
+  QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(OpenRow(LIST_BASE, 2), dialog);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(FindEntryDialog(dialog)->row, 0u);
+  EXPECT_EQ(Field(dialog, 12), "Jiro");
+  // The same row again only brings it up.
+  EXPECT_EQ(OpenRow(LIST_BASE, 0), dialog);
+  EXPECT_EQ(RecordedMessageBoxes().size(), 2u);
+  EXPECT_EQ(Field(dialog, 12), "Jiro");
+  // Yes lets the other row in.
+  QueueMessageBoxAnswer(IDYES);
+  EXPECT_EQ(OpenRow(LIST_BASE, 2), dialog);
+  EXPECT_EQ(FindEntryDialog(dialog)->row, 2u);
+  EXPECT_EQ(Field(dialog, 3), "040303");
+
+  SetEntryField(dialog, 12, u"Saburo");
+  QueueMessageBoxAnswer(IDYES);
+  Keys({"Esc"});
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(ReadBytes(logPath_), before);
+}
+
 }  // namespace
 }  // namespace zelb::test

@@ -215,7 +215,7 @@ TEST_F(SettingsDialogTest, UseIndexAndOkOpensTheIndexAtOnce) {
   EXPECT_NE(test::RegistryDword(u"WinFlag") & WF_USE_INDEX, 0u);
 }
 
-TEST_F(SettingsDialogTest, ABaseLogThatCannotBeOpenedIsSaidAndTheRestApplies) {
+TEST_F(SettingsDialogTest, ABaseLogThatCannotBeOpenedKeepsTheOpenOneAndTheRestApplies) {
   Start({"JA1AAA"});
   const std::string missing = dir_.File("GONE.TXT");
   WithDialog({[&](HWND dialog) {
@@ -226,10 +226,12 @@ TEST_F(SettingsDialogTest, ABaseLogThatCannotBeOpenedIsSaidAndTheRestApplies) {
     PressKey("Enter");
   }});
   const Settings& s = GetSettings();
-  EXPECT_EQ(test::MessageCodes(), std::vector<int>{static_cast<int>(MSG_OPEN_FAILED)});
-  EXPECT_EQ(s.BaseLog, nullptr);
-  EXPECT_EQ(FindLogList(LIST_BASE), nullptr);
-  EXPECT_EQ(FindLogList(LIST_HISTORY), nullptr);
+  EXPECT_EQ(test::MessageCodes(), (std::vector<int>{MSG_OPEN_FAILED, MSG_BASE_LOG_KEPT}));
+  ASSERT_NE(s.BaseLog, nullptr);
+  EXPECT_EQ(Utf8(s.BaseLog->path), logPath_);
+  EXPECT_EQ(ItemCount(LIST_BASE), 1);
+  EXPECT_NE(FindLogList(LIST_HISTORY), nullptr);
+  EXPECT_EQ(Utf8(test::RegistryString(u"BakFile")), logPath_);
   EXPECT_EQ(Utf8(s.Contest), dir_.File("TEST.ZBC"));
   EXPECT_NE(s.WinFlag & WF_DESCENDING, 0u);
   EXPECT_NE(test::RegistryDword(u"WinFlag") & WF_DESCENDING, 0u);

@@ -75,6 +75,17 @@ inline uint32_t RegistryDword(const std::u16string& name, uint32_t fallback = 0x
   return value;
 }
 
+// A string value of the settings key as the registry file holds it; empty when absent.
+inline std::u16string RegistryString(const std::u16string& name) {
+  HKEY key = nullptr;
+  if (RegOpenKey(kSettingsKey, &key) != ERROR_SUCCESS) return {};
+  char16_t buffer[1024] = {};
+  uint32_t bytes = sizeof(buffer);
+  const bool found = RegQueryString(key, name, buffer, &bytes) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return found ? std::u16string(buffer) : std::u16string();
+}
+
 inline void Command(uint16_t id) { PostMessage(MainWindow(), WM_COMMAND, id, 0); }
 
 // The program started on a base log of the given calls.
