@@ -71,6 +71,22 @@ LogFile* ShownLog() {
 }
 
 // Runs a command; true when the shown list should get the focus afterwards.
+// Commands about the shown list: the list takes the keys after them.
+bool IsListCommand(uint16_t id) {
+  switch (id) {
+    case IDM_SHOW_BASE_LIST:
+    case IDM_NEXT_LIST:
+    case IDM_DELETE:
+    case IDM_FIRST_ROW:
+    case IDM_LAST_ROW:
+    case IDM_NEW_ADD_LOG:
+    case IDM_OPEN_ADD_LOG:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool RunCommand(HWND window, uint16_t id, WPARAM wParam, LPARAM lParam, LRESULT* result) {
   Settings& s = GetSettings();
   *result = 0;
@@ -155,7 +171,13 @@ LRESULT MainWindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_COMMAND: {
       LRESULT result = 0;
-      if (RunCommand(window, LOWORD(wParam), wParam, lParam, &result)) FocusShownList();
+      // A command chosen from the menu while a dialog had the keys gives them back to it; one
+      // that moves through the lists, or one given from the lists, leaves them on the list.
+      HWND focusBefore = GetFocus();
+      const uint16_t id = LOWORD(wParam);
+      if (!RunCommand(window, id, wParam, lParam, &result)) return result;
+      const bool inDialog = focusBefore != nullptr && GetTopLevelWindow(focusBefore) != window;
+      if (IsListCommand(id) || !inDialog || !ReturnFocus(focusBefore)) FocusShownList();
       return result;
     }
     case WM_NOTIFY: {

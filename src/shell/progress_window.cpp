@@ -50,6 +50,7 @@ const PassLook& LookOf(ProgressTask task) {
 HWND g_progressOwner = nullptr;
 const PassLook* g_look = &kPassLooks[0];
 HWND g_progressWindow = nullptr;
+HWND g_focusBeforePass = nullptr;  // where the keys were when the pass began
 bool g_progressCancelled = false;  // the user cancelled; the next update tells the pass
 ProgressPace g_pace;
 std::chrono::steady_clock::time_point g_lastRepaint;
@@ -92,6 +93,7 @@ ProgressAnswer OpenWindow(ProgressTask task) {
   const PassLook& look = LookOf(task);
   g_look = &look;
   g_progressCancelled = false;
+  g_focusBeforePass = GetFocus();
   g_progressWindow = CreateDialogFrom(look.templateId, g_progressOwner, ProgressProc);
   if (g_progressWindow == nullptr) {
     ReportMessage(MSG_DIALOG_FAILED, SEVERITY_ERROR);
@@ -129,6 +131,10 @@ void CloseWindow() {
   if (g_progressWindow != nullptr) DestroyWindow(g_progressWindow);
   g_progressWindow = nullptr;
   g_progressCancelled = false;
+  // A pass that came from an entry dialog's save (a log opened anew) gives its keys back; going
+  // it would hand them to the main window.
+  ReturnFocus(g_focusBeforePass);
+  g_focusBeforePass = nullptr;
   PumpPendingMessages();
 }
 

@@ -2,6 +2,9 @@
 // walk, saving into either log with the data on disk, and a save that fails keeping the QSO.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "diag/messages.h"
 #include "platform/files.h"
 #include "shell/entry_fixture.h"
 
@@ -219,6 +222,42 @@ TEST_P(EntryDialogTest, ClosingAsksOnlyWhenTheQsoWasBegun) {
   QueueMessageBoxAnswer(IDYES);
   Keys({"Esc"});
   EXPECT_FALSE(IsWindow(dialog));
+}
+
+// A log replaced under the program is opened anew before the save that found it out; the keys
+// stay with the dialog, so that Save stores the QSO into the new file.
+TEST_P(EntryDialogTest, AfterALogReplacedTheKeysStayWithTheDialog) {
+  StartWithLines(kWorkedThreeTimes, Flags());
+  HWND dialog = OpenSlot(1);
+  Type("JA5NEW");
+  Keys({"Alt+K"});
+  WriteBytes(logPath_ + ".new", ReadBytes(logPath_));
+  ASSERT_EQ(std::rename((logPath_ + ".new").c_str(), logPath_.c_str()), 0);
+  QueueMessageBoxAnswer(IDYES);
+  Keys({"Alt+S"});
+  EXPECT_EQ(MessageCodes(), std::vector<int>{MSG_LOG_REPLACED});
+  ASSERT_NE(GetFocus(), nullptr);
+  EXPECT_EQ(GetTopLevelWindow(GetFocus()), dialog);
+  EXPECT_EQ(Field(dialog, 1), "JA5NEW");
+  QueueMessageBoxAnswer(IDYES);
+  Keys({"Alt+S"});
+  EXPECT_EQ(ReadBytes(logPath_).size(), 5u * 202);
+  EXPECT_EQ(Field(dialog, 1), "");
+}
+
+// A command from the menu while a dialog has the keys gives them back to it; one that moves
+// through the lists leaves them on the list.
+TEST_F(EntryTest, AMenuCommandGivesTheKeysBackToTheDialog) {
+  StartWithLines(kWorkedThreeTimes, kPlainFlags);
+  HWND dialog = OpenSlot(1);
+  Type("JA5NEW");
+  Command(IDM_ABOUT);
+  Run();
+  ASSERT_NE(GetFocus(), nullptr);
+  EXPECT_EQ(GetTopLevelWindow(GetFocus()), dialog);
+  Command(IDM_LAST_ROW);
+  Run();
+  EXPECT_EQ(GetFocus(), FindLogList(LIST_BASE)->window);
 }
 
 INSTANTIATE_TEST_SUITE_P(Index, EntryDialogTest, testing::Bool(),

@@ -52,12 +52,16 @@ HWND CreateDialogFrom(int templateId, HWND owner, DialogProc procedure, LPARAM p
 // -1 when the dialog could not be created. The loop offers messages only to this dialog's
 // IsDialogMessage, then translates and dispatches them (other windows keep working). A quit
 // message, or the end of headless input, ends it with IDC_CANCEL (the quit is posted again).
+// Once it is gone, the window that had the focus before it has it again (ReturnFocus).
 intptr_t DialogBox(int templateId, HWND owner, DialogProc procedure, LPARAM param = 0);
 // The same from a template that is not registered (message boxes, file dialogs).
 HWND CreateDialogIndirect(const DialogTemplate& dialogTemplate, HWND owner, DialogProc procedure,
                           LPARAM param = 0);
 intptr_t DialogBoxIndirect(const DialogTemplate& dialogTemplate, HWND owner, DialogProc procedure,
                            LPARAM param = 0);
+// Gives the focus back to a window that had it: its top-level window is activated. False, and
+// nothing done, when the window is gone, hidden or disabled (or its top-level window is).
+bool ReturnFocus(HWND focusBefore);
 // Ends a modal dialog's loop with `result`; a modeless dialog is hidden (its owner destroys it).
 bool EndDialog(HWND dialog, intptr_t result);
 // The dialog manager: Tab/Shift+Tab, Enter, Esc, arrows in radio groups, Alt+mnemonics.

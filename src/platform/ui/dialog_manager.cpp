@@ -261,6 +261,7 @@ HWND CreateDialogInternal(const DialogTemplate& dialogTemplate, HWND owner, Dial
 }
 
 intptr_t RunModal(const DialogTemplate& dialogTemplate, HWND owner, DialogProc procedure, LPARAM param) {
+  HWND focusBefore = GetFocus();
   // The owner is disabled before WM_INITDIALOG, so whatever that shows sees the modal state.
   HWND disabledOwner = nullptr;
   if (HWND top = GetTopLevelWindow(owner); top != nullptr && IsWindowEnabled(top)) {
@@ -293,10 +294,23 @@ intptr_t RunModal(const DialogTemplate& dialogTemplate, HWND owner, DialogProc p
   // The owner comes back before the dialog goes, so the activation returns to it.
   if (disabledOwner != nullptr) EnableWindow(disabledOwner, true);
   DestroyWindow(dialog);
+  // Without an owner (a message from deep inside a save) the activation would go to whichever
+  // window is on top, and the operator's dialog would lose its keys.
+  ReturnFocus(focusBefore);
   return result;
 }
 
 }  // namespace
+
+bool ReturnFocus(HWND focusBefore) {
+  if (focusBefore == nullptr || !IsWindow(focusBefore)) return false;
+  if (GetFocus() == focusBefore) return true;
+  HWND top = GetTopLevelWindow(focusBefore);
+  if (top == nullptr || !IsWindowVisible(top) || !IsWindowEnabled(top) || !IsWindowVisible(focusBefore)) return false;
+  SetForegroundWindow(top);
+  SetFocus(focusBefore);
+  return true;
+}
 
 void EnsureDialogClass() {
   if (!IsWindowClassRegistered(WC_DIALOG)) RegisterWindowClass({WC_DIALOG, DialogWindowProc, 0});
