@@ -615,6 +615,32 @@ TEST(EndToEnd, ARowEditedDeletedAndRestoredIsRewrittenInTheBaseLogAndTheIndexFol
   EXPECT_TRUE(FoundBySearch(*session, "JH4XYZ")) << session->Screen();
 }
 
+// A row dialog with a change not written back asks before Esc closes it: No keeps the change.
+TEST(EndToEnd, EscOnAChangedRowAsksFirst) {
+  DemoHome home;
+  home.SetValue("WinFlag", kBaseLogUpdates);
+  const std::string base = BaseLog();
+  test::WriteBytes(home.File("BACKUP.TXT"), base);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, kBaseRows)) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitFor(TitleBar("Log"))) << session->Screen();
+  ASSERT_TRUE(WaitForField(*session, "NAME", "Ichiro")) << session->Screen();
+  session->Keys("M-n");
+  session->Text("Jiro");
+  ASSERT_TRUE(WaitForField(*session, "NAME", "Jiro")) << session->Screen();
+  test::PressEscape(*session);
+  ASSERT_TRUE(session->WaitFor("変更を書き込まずに閉じますか？")) << session->Screen();
+  session->Keys("n");
+  ASSERT_TRUE(session->WaitForGone("変更を書き込まずに閉じますか？")) << session->Screen();
+  EXPECT_EQ(ShownField(*session, "NAME"), "Jiro");
+  test::PressEscape(*session);
+  ASSERT_TRUE(session->WaitFor("変更を書き込まずに閉じますか？")) << session->Screen();
+  session->Keys("y");
+  ASSERT_TRUE(session->WaitForGone(TitleBar("Log"))) << session->Screen();
+  EXPECT_EQ(test::ReadBytes(home.File("BACKUP.TXT")), base);
+}
+
 // A save that cannot reach the add log: the message names the file, the dialog keeps every
 // field, and what is on disk is as it was.
 TEST(EndToEnd, ASaveThatFailsKeepsTheTypedQsoAndTheFile) {
