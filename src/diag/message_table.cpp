@@ -46,7 +46,7 @@ const MessageEntry MessageTable[] = {
     {MSG_CABRILLO_HEADER, u"コンテストファイル「%s」のCabrillo見出しが読めません（%d行目）: %s", 3},
     {MSG_CABRILLO_RECORD, u"ログ「%s」の%d行目の交信はCabrilloに出せません: %s\n直してからもう一度出力してください。", 3},
     {MSG_CABRILLO_WRITTEN, u"Cabrillo「%s」に%d件の交信を書き出しました（コンテスト交換のない%d件を除く）。", 3},
-    {MSG_CHANGES_EXPORTED, u"追加ログ「%s」にベースログの変更を%d件コピーしました。\n追加ログにすでにある%d件はコピーしていません。", 3},
+    {MSG_CHANGES_EXPORTED, u"ベースログの変更%d件を追加ログ「%s」にコピーしました。\n追加ログにすでにある%d件はコピーしていません。", 3},
     {MSG_ROW_LOG_CLOSED, u"このQSOのログファイルは閉じられたため、変更を書き込めません。\n入力した内容はダイアログに残っています。", 0},
     // A default-values file the program could not read whole is never written over: the lines
     // it left out would be lost.
