@@ -22,6 +22,11 @@ const MessageEntry MessageTable[] = {
     {MSG_INDEX_OFF, u"インデクスファイル「%s」を使わずに続けます（%s）。\n削除はDマークで行い、インデクスは次回の起動時に作り直します。", 2},
     {MSG_LOG_CHANGED, u"ファイル「%s」はほかのプログラムに書き換えられました（%d件から%d件に）。\n表示し直します。操作をもう一度行ってください。", 3},
     {MSG_LOG_READ_ONLY, u"ファイル「%s」は読み取り専用です（%d行目が壊れています）。\n書き込みはできません。", 2},
+    // Appends of many records are all or none: what a kill left half done is taken back, and a
+    // take-back that fails names the rows it left.
+    {MSG_APPEND_UNDONE, u"ファイル「%s」への%d件の追加は途中で終わっていたため、取り消しました。\n追加をもう一度行ってください。", 2},
+    {MSG_SAVE_MAY_REMAIN, u"ファイル「%s」の%d行目に、保存を確かめられなかったQSOが残っているかもしれません。\n入力した内容はダイアログに残っています。一覧でその行を確かめてから保存し直してください。", 2},
+    {MSG_APPEND_NOT_TAKEN_BACK, u"ファイル「%s」の%d行目から%d行目に、取り消せなかった追加のQSOが残っています。\n一覧で確かめてください。", 3},
     {MSG_REGISTRY_OPEN, u"レジストリオープンに失敗しました", 0},
     {MSG_REGISTRY_CREATE, u"レジストリ作成に失敗しました", 0},
     {MSG_REGISTRY_SET, u"レジストへの登録に失敗しました Key:%s", 1},
@@ -43,6 +48,7 @@ const MessageEntry MessageTable[] = {
     {MSG_CABRILLO_HEADER, u"コンテストファイル「%s」のCabrillo見出しが読めません（%d行目）: %s", 3},
     {MSG_CABRILLO_RECORD, u"ログ「%s」の%d行目の交信はCabrilloに出せません: %s\n直してからもう一度出力してください。", 3},
     {MSG_CABRILLO_WRITTEN, u"Cabrillo「%s」に%d件の交信を書き出しました（コンテスト交換のない%d件を除く）。", 3},
+    {MSG_CHANGES_EXPORTED, u"ベースログの変更%d件を追加ログ「%s」にコピーしました。\n追加ログにすでにある%d件はコピーしていません。", 3},
     {MSG_ROW_LOG_CLOSED, u"このQSOのログファイルは閉じられたため、変更を書き込めません。\n入力した内容はダイアログに残っています。", 0},
     // A default-values file the program could not read whole is never written over: the lines
     // it left out would be lost.

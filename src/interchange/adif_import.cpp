@@ -6,60 +6,12 @@
 #include "diag/messages.h"
 #include "interchange/duplicate_check.h"
 #include "interchange/input_file.h"
-#include "storage/callsign_index.h"
-#include "storage/index_file.h"
-#include "storage/progress.h"
+#include "storage/whole_append.h"
 
 namespace zelb {
 namespace {
 
 constexpr size_t kReasonsShown = 5;
-
-// Takes back every record appended after the first `firstRow` rows, newest first.
-void TakeBackFrom(LogFile* log, uint32_t firstRow) {
-  while (log->recordCount > firstRow) {
-    if (TakeBackAppend(log, log->recordCount - 1) != 0) return;
-  }
-}
-
-// Appends the records, syncs and indexes them. 0; -1 after a message, or without one when
-// the user cancelled; the log is then as before.
-int AppendAll(LogFile* log, std::vector<QsoRecord>* records) {
-  const uint32_t firstRow = log->recordCount;
-  const auto total = static_cast<uint32_t>(records->size());
-  if (StartProgress(ProgressTask::ImportAdif, total) != 0) return -1;
-  // A block at a time: one check of the log and one write per block, not per record.
-  constexpr uint32_t kBlockRecords = 4096;
-  int result = 0;
-  for (uint32_t i = 0; i < total && result == 0;) {
-    const uint32_t count = total - i < kBlockRecords ? total - i : kBlockRecords;
-    if (AppendRecords(log, records->data() + i, count) != 0) {
-      result = -1;
-      break;
-    }
-    for (const uint32_t end = i + count; i < end && result == 0; ++i) {
-      if (AdvanceProgress(ProgressTask::ImportAdif, i + 1, total) != 0) result = -1;
-    }
-  }
-  FinishProgress(ProgressTask::ImportAdif);
-  // The log was counted again (another program wrote it) when the rows are not where they
-  // were to go: the import stops rather than take back rows that are not its own.
-  if (result == 0 && log->recordCount != firstRow + total) return -1;
-  if (result == 0) result = SyncLogData(log);
-  if (result != 0) {
-    TakeBackFrom(log, firstRow);
-    return -1;
-  }
-  if (!HasIndex(log)) return 0;
-  for (uint32_t i = 0; i < total; ++i) {
-    QsoRecord& record = (*records)[i];
-    record.row = static_cast<int32_t>(firstRow + i);
-    // A failed index is closed and rebuilt at the next start; the QSOs are in the log.
-    if (InsertCallSign(log, &record) != 0) return 0;
-  }
-  (void)FlushIndex(log);
-  return 0;
-}
 
 }  // namespace
 
@@ -108,7 +60,8 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
     accepted.push_back(candidate.record);
   }
   if (accepted.empty()) return 0;
-  if (AppendAll(log, &accepted) != 0) {
+  // All or none: a failure, a cancel or a kill leaves the log as it was.
+  if (AppendRecordsWhole(log, accepted.data(), static_cast<uint32_t>(accepted.size()), ProgressTask::ImportAdif) != 0) {
     summary->shortened = 0;
     return -1;
   }

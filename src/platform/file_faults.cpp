@@ -1,5 +1,7 @@
 // The failure seam of the file services, and the retry sleep tests count instead of waiting.
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -53,12 +55,19 @@ bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uin
         *allowed = static_cast<uint32_t>(static_cast<uint64_t>(it->limit) - position);
       }
     }
-    *error = it->error;
+    *error = it->kills ? kKilledAfterWrite : it->error;
+    const bool killsNow = it->kills && (allowed == nullptr || *allowed == 0);
     if (it->count > 0 && --it->count == 0) faults.erase(it);
+    if (killsNow) EndAsKilled();
     anyFaults = !faults.empty();
     return true;
   }
   return false;
+}
+
+void EndAsKilled() {
+  ::raise(SIGKILL);
+  ::_exit(137);  // not reached
 }
 
 void PlatformSleep(uint32_t milliseconds) {

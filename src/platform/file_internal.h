@@ -51,6 +51,11 @@ bool HeldByAnyOpen(const std::string& nativePath);
 bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uint32_t n,
                    uint32_t* allowed, WinError* error);
 
+// What TakeFileFault leaves in *error for a killing fault on a write with bytes still to land:
+// the writer lands them, then calls EndAsKilled. Any other killing fault never returns.
+inline constexpr WinError kKilledAfterWrite = 0xDEADDEAD;
+[[noreturn]] void EndAsKilled();
+
 // The native form of a caller's path: UTF-8, cut at the first NUL as the handheld's API did.
 std::string NativePath(const std::u16string& path);
 // Refines ENOENT: a missing folder on the way is "path not found", as Windows tells them apart.

@@ -105,6 +105,7 @@ bool WriteSpan(PlatformFile* file, uint64_t offset, const void* buffer, uint32_t
     AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
     NoteWrittenUpTo(file, offset + *written);
   }
+  if (faulted && injected == kKilledAfterWrite) EndAsKilled();
   if (err != 0) return Fail(WinErrorFromErrno(err));
   if (faulted) return Fail(injected);
   return true;
@@ -180,8 +181,13 @@ bool FileSetEnd(PlatformFile* file) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::SetEnd, file)) return false;
   if (!(file->access & ACCESS_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  struct stat before {};
+  const bool known = ::fstat(file->fd, &before) == 0;
   if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
     return Fail(WinErrorFromErrno(errno));
+  }
+  if (known && static_cast<uint64_t>(before.st_size) != file->position) {
+    AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
   }
   NoteFileSize(file, file->position);
   return true;

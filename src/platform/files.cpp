@@ -148,14 +148,18 @@ bool HeldByAnyOpen(const std::string& nativePath) {
 
 namespace {
 
-void SyncFolderOf(const std::string& nativePath) {
+bool SyncFolderOf(const std::string& nativePath) {
   const size_t slash = nativePath.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
+  if (dirFd < 0) {
+    SetLastError(OpenErrorFromErrno(errno, folder));
+    return false;
   }
+  const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;  // a file system that cannot sync folders
+  if (!synced) SetLastError(WinErrorFromErrno(errno));
+  ::close(dirFd);
+  return synced;
 }
 
 }  // namespace
@@ -314,6 +318,22 @@ void FileClose(PlatformFile* file) {
   delete file;
 }
 
+bool SyncFolderHolding(const std::u16string& path) {
+  WinError injected = ERROR_SUCCESS;
+  if (TakeFileFault(FileOp::Flush, path, 0, 0, nullptr, &injected)) {
+    SetLastError(injected);
+    return false;
+  }
+  return SyncFolderOf(NativePath(path));
+}
+
+FileIdentity IdentityOf(const PlatformFile* file) {
+  if (!file) return {};
+  return {static_cast<uint64_t>(file->device), static_cast<uint64_t>(file->inode)};
+}
+
+bool FileHasWriteAccess(const PlatformFile* file) { return file != nullptr && (file->access & ACCESS_WRITE) != 0; }
+
 std::u16string FileOpenedName(const PlatformFile* file) {
   return file ? PathFromUtf8(file->native) : std::u16string();
 }
@@ -346,7 +366,7 @@ bool FileReplacePath(PlatformFile* file, const std::u16string& target) {
     SetLastError(WinErrorFromErrno(errno));
     return false;
   }
-  SyncFolderOf(destination);
+  (void)SyncFolderOf(destination);
   file->path = target;
   file->native = native;
   SetLastError(ERROR_SUCCESS);
@@ -373,6 +393,11 @@ bool PathExists(const std::u16string& path) {
 }
 
 bool DeletePath(const std::u16string& path) {
+  WinError injected = ERROR_SUCCESS;
+  if (TakeFileFault(FileOp::Delete, path, 0, 0, nullptr, &injected)) {
+    SetLastError(injected);
+    return false;
+  }
   const std::string native = NativePath(path);
   std::lock_guard<std::mutex> guard(shareMutex);
   struct stat st {};

@@ -52,7 +52,8 @@ bool FileWriteAt(PlatformFile* file, uint64_t offset, const void* buffer, uint32
 // Moves the file pointer; positions beyond the end are allowed. *position may be null. The
 // pointer belongs to the handle: moving it is no system call (but for SeekOrigin::End).
 bool FileSeek(PlatformFile* file, int64_t offset, SeekOrigin origin, uint64_t* position);
-// Cuts or extends the file at the current file pointer.
+// Cuts or extends the file at the current file pointer. A change of size moves the last-write
+// time forward, as a write does, so that a stamp taken before it never matches after it.
 bool FileSetEnd(PlatformFile* file);
 bool FileSize(PlatformFile* file, uint64_t* size);
 // Last-write time in 100-nanosecond units since 1601-01-01 UTC (a Windows FILETIME).
@@ -81,6 +82,17 @@ void FileClose(PlatformFile* file);
 // file system refuses a mapping (or a FileOp::Map fault fires).
 bool FileMapForReads(PlatformFile* file);
 
+// Which file a handle holds, whatever names lead to it: equal for two handles on one file.
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity the handle was opened on (a rename keeps it). No system call.
+FileIdentity IdentityOf(const PlatformFile* file);
+// True when the handle may write (it was opened with ACCESS_WRITE).
+bool FileHasWriteAccess(const PlatformFile* file);
+
 // The name the file was opened by: the caller's, or the one entry that differs from it only
 // in ASCII case.
 std::u16string FileOpenedName(const PlatformFile* file);
@@ -100,7 +112,14 @@ std::u16string HiddenSiblingPath(const std::u16string& path, std::u16string_view
 
 // Path helpers used by callers that need to touch the file system outside an open handle.
 bool PathExists(const std::u16string& path);
+// Removes a file no handle holds (ERROR_SHARING_VIOLATION while one does). The removal lasts a
+// crash of the program at once, a power cut only after SyncFolderHolding. The fault seam
+// counts it as a FileOp::Delete.
 bool DeletePath(const std::u16string& path);
+// The folder holding `path` reaches stable storage: the files created in it, removed from it
+// or renamed in it keep that through a power cut. The fault seam counts it as a FileOp::Flush
+// on `path`.
+bool SyncFolderHolding(const std::u16string& path);
 bool SetPathLastWriteTime(const std::u16string& path, uint64_t fileTime);
 bool PathLastWriteTime(const std::u16string& path, uint64_t* fileTime);
 std::string PathToUtf8(const std::u16string& path);
@@ -116,7 +135,7 @@ using UniqueFile = std::unique_ptr<PlatformFile, FileCloser>;
 void PlatformSleep(uint32_t milliseconds);
 
 // ---- Failure seam for tests -------------------------------------------------------------
-enum class FileOp { Open, Read, Write, Seek, SetEnd, Size, Flush, LastWriteTime, Replace, Map };
+enum class FileOp { Open, Read, Write, Seek, SetEnd, Size, Flush, LastWriteTime, Replace, Map, Delete };
 
 struct FileFault {
   FileOp op = FileOp::Read;
@@ -127,6 +146,10 @@ struct FileFault {
   // Write faults only: when >= 0, the write fails only once it would reach past this byte
   // offset of the file, and the bytes before it are written (a full card).
   int64_t limit = -1;
+  // The fault is a kill -9 of the process where it fires, instead of a failure: the call does
+  // not return (a write with a limit first writes the bytes before it, as a kill in the middle
+  // of a write leaves them). For crash tests, in a child process.
+  bool kills = false;
 };
 
 void InjectFileFault(const FileFault& fault);

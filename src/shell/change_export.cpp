@@ -1,17 +1,23 @@
 #include "shell/change_export.h"
 
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
 #include "diag/messages.h"
+#include "platform/memory.h"
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
 #include "shell/add_log_commands.h"
 #include "shell/log_list.h"
 #include "shell/settings.h"
-#include "storage/callsign_index.h"
-#include "storage/index_file.h"
 #include "storage/log_file.h"
+#include "storage/whole_append.h"
 
 namespace zelb {
 namespace {
+
+constexpr size_t kFieldBytes = 200;  // a record's fields: what makes two records the same QSO
 
 struct ExportChoice {
   int box;
@@ -58,20 +64,72 @@ LogList* AddLogList(HWND owner) {
   return FindLogList(LIST_ADD);
 }
 
-// Copies the selected records in the base log's order. A failed read or append ends the copy:
-// going on past a full card would leave gaps in what reaches the desktop and say nothing.
-int CopySelected(HWND owner, LogFile* base, uint32_t selection, LogList** added) {
+struct ExportCounts {
+  uint32_t copied = 0;
+  uint32_t skipped = 0;  // already in the add log, field for field
+};
+
+// The selected records of the base log, in its order, unmarked; -1 after a failed read.
+int ReadSelected(LogFile* base, uint32_t selection, std::vector<QsoRecord>* chosen) {
   QsoRecord record{};
   for (uint32_t row = 0; row < base->recordCount; ++row) {
     if (GetRecord(base, row, &record) != 0) return -1;
     if (!IsSelectedForExport(record, selection)) continue;
-    if (*added == nullptr && (*added = AddLogList(owner)) == nullptr) return -1;
-    LogFile* log = (*added)->log;
     record.bytes[kMarkOffset] = MARK_PLAIN;
-    record.row = static_cast<int32_t>(log->recordCount);
-    if (AppendRecord(log, &record) != 0) return -1;
-    if (HasIndex(log) && InsertCallSign(log, &record) != 0) return -1;
+    chosen->push_back(record);
   }
+  return 0;
+}
+
+// Every record of the log, read once: 0, or -1 after a message.
+int ReadWholeLog(LogFile* log, std::vector<char>* bytes) {
+  LockGuard guard(log->lock);
+  const size_t size = static_cast<size_t>(log->recordCount) * kRecordBytes;
+  if (!ResizeBuffer(bytes, size)) {
+    ReportMessage(MSG_NO_MEMORY, SEVERITY_ERROR, size);
+    return -1;
+  }
+  if (log->recordCount == 0) return 0;
+  if (SeekRow(log, 0) != 0) return -1;
+  return ReadRecords(log, bytes->data(), log->recordCount);
+}
+
+// Drops the records whose 200 field bytes the add log already holds (an export run before, or
+// cut off and run again), and the second of two alike; the change mark does not count.
+int DropRecordsAlreadyThere(LogFile* log, std::vector<QsoRecord>* chosen, ExportCounts* counts) {
+  std::vector<char> existing;
+  if (ReadWholeLog(log, &existing) != 0) return -1;
+  std::unordered_set<std::string_view> bodies;
+  bodies.reserve(log->recordCount + chosen->size());
+  for (size_t offset = 0; offset < existing.size(); offset += kRecordBytes) {
+    bodies.emplace(existing.data() + offset, kFieldBytes);
+  }
+  std::vector<QsoRecord> kept;
+  kept.reserve(chosen->size());
+  for (const QsoRecord& record : *chosen) {
+    if (bodies.contains(std::string_view(record.bytes, kFieldBytes))) {
+      ++counts->skipped;
+      continue;
+    }
+    kept.push_back(record);
+    // The body's bytes stay where they are: `kept` has room for every record already.
+    bodies.emplace(kept.back().bytes, kFieldBytes);
+  }
+  *chosen = std::move(kept);
+  return 0;
+}
+
+// Copies the selected records, in the base log's order, as one append: a failure, or a kill,
+// leaves the add log as it was, so that nothing reaches the desktop with gaps.
+int CopySelected(HWND owner, LogFile* base, uint32_t selection, LogList** added, ExportCounts* counts) {
+  std::vector<QsoRecord> chosen;
+  if (ReadSelected(base, selection, &chosen) != 0) return -1;
+  if (chosen.empty()) return 0;
+  if (*added == nullptr && (*added = AddLogList(owner)) == nullptr) return -1;
+  LogFile* log = (*added)->log;
+  if (DropRecordsAlreadyThere(log, &chosen, counts) != 0) return -1;
+  if (AppendRecordsWhole(log, chosen.data(), static_cast<uint32_t>(chosen.size())) != 0) return -1;
+  counts->copied = static_cast<uint32_t>(chosen.size());
   return 0;
 }
 
@@ -97,11 +155,9 @@ int ExportChanges(HWND owner) {
   }
   if (answer != IDC_OK) return -1;
   LogList* added = FindLogList(LIST_ADD);
-  int result = CopySelected(owner, base->log, selection, &added);
+  ExportCounts counts;
+  const int result = CopySelected(owner, base->log, selection, &added, &counts);
   if (added == nullptr) return result;
-  // What was appended reaches the card before the export counts as done.
-  if (SyncLogData(added->log) != 0) result = -1;
-  if (HasIndex(added->log) && FlushIndex(added->log) != 0) result = -1;
   RefreshLogList(added);
   const uint32_t flags = GetSettings().WinFlag;
   if (!(flags & WF_NO_MOVE_LAST)) {
@@ -112,6 +168,9 @@ int ExportChanges(HWND owner) {
     }
   }
   ShowLogList(added);
+  if (result == 0) {
+    ReportMessage(MSG_CHANGES_EXPORTED, SEVERITY_INFO, counts.copied, added->log->path, counts.skipped);
+  }
   return result;
 }
 

@@ -48,12 +48,14 @@ LRESULT SendEntryCommand(HWND dialog, uint16_t command, const void* argument = n
 enum class SaveResult {
   Saved,            // the record is in the log and on disk
   SavedUnindexed,   // in the log and on disk, but its call is not in the index
-  NotSaved,         // nothing reached the log: the typed QSO is kept
+  NotSaved,         // not known to be on disk: the typed QSO is kept (and the log is as it
+                    // was, or holds the row still after message 21, which names it)
 };
 SaveResult SaveNewQso(HWND dialog);
 // Appends `record` to `list`'s log as a new QSO (its row and mark set here: 'I' in the base
 // log), syncs it to the disk and indexes it, then shows it in the list. NotSaved leaves the
-// log as it was.
+// log as it was, but when a failed sync could not be taken back either: the row then stays
+// in the file, the index and the list, named by message 21.
 SaveResult AppendNewQso(LogList* list, QsoRecord* record);
 // 0 when the dialog may close (written, nothing to write, or the user said no); -1 when the
 // row could not be written: the dialog stays open with its fields.

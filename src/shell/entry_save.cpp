@@ -76,10 +76,17 @@ SaveResult AppendNewQso(LogList* list, QsoRecord* record) {
   record->row = static_cast<int32_t>(log->recordCount - 1);
   if (SyncLogData(log) != 0) {
     // Not known to last: taken back, so that the kept fields can be saved again without a copy.
-    if (TakeBackAppend(log, static_cast<uint32_t>(record->row)) == 0) {
+    const auto appended = static_cast<uint32_t>(record->row);
+    if (TakeBackAppend(log, appended) != 0) {
+      // The row stays in the file, maybe lasting, maybe not: the index follows the file, the
+      // list shows it, and the user is told which row to look at before saving again.
+      (void)IndexRecord(log, *record);
       RefreshLogListsOf(log);
+      ReportMessage(MSG_SAVE_MAY_REMAIN, SEVERITY_ERROR, log->path, static_cast<int64_t>(appended) + 1);
       return SaveResult::NotSaved;
     }
+    RefreshLogListsOf(log);
+    return SaveResult::NotSaved;
   }
   const bool indexed = IndexRecord(log, *record);
   ShowSaved(list);

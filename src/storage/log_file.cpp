@@ -12,6 +12,7 @@
 #include "diag/messages.h"
 #include "platform/errors.h"
 #include "platform/memory.h"
+#include "storage/append_journal.h"
 #include "storage/index_file.h"
 #include "storage/log_rewrite.h"
 #include "storage/log_shape.h"
@@ -192,6 +193,11 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
       return nullptr;
     }
     PlatformSleep(kStorageRetryMs);
+  }
+  // An append a kill cut off is taken back before anything reads the file.
+  if (UndoInterruptedAppend(file, path) != 0) {
+    FileClose(file);
+    return nullptr;
   }
   uint64_t size = 0;
   for (int attempt = 1;; ++attempt) {
@@ -579,15 +585,23 @@ int SyncLogData(LogFile* log) {
 int TakeBackAppend(LogFile* log, uint32_t row) {
   if (!IsOpen(log)) return -1;
   LockGuard guard(log->lock);
-  if (log->recordCount == 0 || row != log->recordCount - 1) return -1;
+  if (row >= log->recordCount) return -1;
   if (!FileSeek(log->file, static_cast<int64_t>(row) * kRecordBytes, SeekOrigin::Begin, nullptr) ||
       !FileSetEnd(log->file)) {
     ReportFileMessage(MSG_SET_END_FAILED, SEVERITY_ERROR, log->path, GetLastError());
     return -1;
   }
   NoteOwnWrite(log);
+  // Rows read back since the append are no longer in the file.
+  if (row + 1 == log->recordCount) {
+    CacheRemove(log, static_cast<int32_t>(row));
+  } else {
+    FreeRowCache(log);
+    StartRowCache(log);
+  }
   log->recordCount = row;
   log->rowPosition = row;
+  log->searchCursor = std::min(log->searchCursor, row);
   return 0;
 }
 

@@ -49,7 +49,8 @@ inline constexpr uint32_t kStorageRetryMs = 50;
 
 // All operations return 0 or -1; a failure has been reported through ReportMessage.
 // The file must exist and be whole 202-byte lines (a line of another length, or a file that is
-// no backup text, is refused with message 11 or 10); null on failure.
+// no backup text, is refused with message 11 or 10); null on failure. An append of many records
+// that a kill cut off is taken back first (storage/append_journal.h).
 [[nodiscard]] LogFile* OpenLogFile(const std::u16string& path);
 int CloseLogFile(LogFile* log);                    // also frees the LogFile
 [[nodiscard]] int AppendRecord(LogFile* log, QsoRecord* record);
@@ -66,9 +67,9 @@ int CloseLogFile(LogFile* log);                    // also frees the LogFile
 // What the log was written so far reaches stable storage, so that a crash or a power cut
 // cannot take a saved QSO back. 0, or -1 after message 5 naming the log and the reason.
 [[nodiscard]] int SyncLogData(LogFile* log);
-// Takes back the record AppendRecord just put at `row` (a save that could not be made
-// lasting): the file ends where it ended before, so a second try does not store the QSO twice.
-// 0, or -1 after a message.
+// Takes back the records appended from `row` on (a save that could not be made lasting): the
+// file ends at that row, so a second try does not store the QSOs twice. 0, or -1 after message
+// 7 (the file then holds them still); -1 without one when `row` is past the last record.
 [[nodiscard]] int TakeBackAppend(LogFile* log, uint32_t row);
 // Removes a row for good: the rest of the log is written to a new file beside it, which then
 // takes the log's name, so a crash leaves either the old log or the new one, whole.

@@ -1,5 +1,6 @@
 // The change export as a user runs it from the menu: the base log's added, changed and deleted
-// contacts copied, unmarked, to the end of the open add log, the base log left as it was.
+// contacts copied, unmarked, to the end of the open add log, the base log left as it was; run
+// again, it copies none of them a second time.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,13 +33,20 @@ TEST(EndToEnd, BaseLogOutputCopiesTheMarkedContactsIntoTheAddLog) {
   auto session = test::StartZelbce(home.path());
   ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
   test::OpenAddLog(*session, home.File("EXPORT.TXT"));
-  session->Keys("M-t");
-  ASSERT_TRUE(session->WaitFor("ベースログ出力")) << session->Screen();
-  session->Keys("Down Down Down Down Enter");
-  ASSERT_TRUE(session->WaitFor("データ出力")) << session->Screen();
-  ASSERT_TRUE(session->WaitFor("削除された交信ログ")) << session->Screen();
-  session->Keys("Enter");  // 出力開始 with every box checked
-  ASSERT_TRUE(session->WaitForGone("データ出力")) << session->Screen();
+  auto exportChanges = [&session] {
+    session->Keys("M-t");
+    ASSERT_TRUE(session->WaitFor("ベースログ出力")) << session->Screen();
+    session->Keys("Down Down Down Down Enter");
+    ASSERT_TRUE(session->WaitFor("データ出力")) << session->Screen();
+    ASSERT_TRUE(session->WaitFor("削除された交信ログ")) << session->Screen();
+    session->Keys("Enter");  // 出力開始 with every box checked
+    ASSERT_TRUE(session->WaitForGone("データ出力")) << session->Screen();
+    ASSERT_TRUE(session->WaitFor("ZELB1170-I")) << session->Screen();
+  };
+  exportChanges();
+  EXPECT_NE(session->Screen().find("変更3件を"), std::string::npos) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("ZELB1170-I")) << session->Screen();
   std::string added;
   EXPECT_TRUE(test::WaitUntil([&] {
     added = test::ReadBytes(home.File("EXPORT.TXT"));
@@ -46,6 +54,14 @@ TEST(EndToEnd, BaseLogOutputCopiesTheMarkedContactsIntoTheAddLog) {
   })) << added.size();
   EXPECT_EQ(added, earlier + expected) << "after the add log's own record, in the base log's order, unmarked";
   EXPECT_EQ(test::ReadBytes(home.File("BACKUP.TXT")), base) << "the base log keeps its marks";
+
+  // The marks stay until a reorganisation, so a second run finds every record there already.
+  exportChanges();
+  EXPECT_NE(session->Screen().find("変更0件を"), std::string::npos) << session->Screen();
+  EXPECT_NE(session->Screen().find("ある3件は"), std::string::npos) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("ZELB1170-I")) << session->Screen();
+  EXPECT_EQ(test::ReadBytes(home.File("EXPORT.TXT")), earlier + expected) << "nothing copied twice";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(ChangeExportTest, MarkedRecordsArriveUnmarkedInTheBaseLogsOrder) {
     EXPECT_EQ(ReadBytes(logPath_), base) << "the base log keeps its marks";
     EXPECT_TRUE(RecordedFileDialogs().empty()) << "an open add log is used";
     EXPECT_EQ(FindLogList(LIST_ADD)->log->recordCount, expected.size() / kRecordBytes);
-    EXPECT_TRUE(MessageCodes().empty());
+    EXPECT_EQ(MessageCodes(), c.result == 0 ? std::vector<int>{1170} : std::vector<int>{}) << "the summary";
     EndRun();
   }
 }
@@ -96,9 +96,9 @@ TEST_F(ChangeExportTest, AnAddLogIsAskedForOnlyWhenARecordGoesThere) {
                                                  HamlogLine("JA2III"));
 }
 
-// A full card: the export stops at the first append that fails, with one message, and the
-// records before it stay; it does not go on past the gap.
-TEST_F(ChangeExportTest, AFailedAppendEndsTheExport) {
+// A full card: the export is one append, so a failure part way leaves the add log as it was,
+// with one message, and nothing of it reaches the desktop with gaps.
+TEST_F(ChangeExportTest, AFailedAppendLeavesTheAddLogAsItWas) {
   StartMarked();
   WriteBytes(dir_.File("ADD.TXT"), "");
   AddLogCommand(IDM_OPEN_ADD_LOG, dir_.File("ADD.TXT"));
@@ -106,9 +106,47 @@ TEST_F(ChangeExportTest, AFailedAppendEndsTheExport) {
                    .limit = static_cast<int64_t>(2 * kRecordBytes)});
   EXPECT_EQ(Export({}), -1);
   ClearFileFaults();
-  EXPECT_EQ(AddLog(), HamlogLine("JA1III") + HamlogLine("JA1UUU"));
-  EXPECT_EQ(MessageCodes().size(), 1u);
-  EXPECT_EQ(FindLogList(LIST_ADD)->log->recordCount, 2u);
+  EXPECT_EQ(AddLog(), "");
+  EXPECT_EQ(MessageCodes(), std::vector<int>{5});
+  EXPECT_EQ(FindLogList(LIST_ADD)->log->recordCount, 0u);
+  EXPECT_FALSE(PathExists(dir_.WideFile(".ADD.TXT.append")));
+}
+
+// Run again, after a run that went through or one that a kill cut off (the add log holding the
+// first of its records), the export copies only what the add log does not hold yet, field for
+// field whatever the mark, and says how many it copied and how many it left.
+TEST_F(ChangeExportTest, RecordsTheAddLogHoldsAreNotCopiedAgain) {
+  const std::string all = HamlogLine("JA1III") + HamlogLine("JA1UUU") + HamlogLine("JA1DDD") + HamlogLine("JA2III");
+  const struct {
+    const char* name;
+    std::string addLog;
+    std::string after;
+    int copied;
+    int skipped;
+  } cases[] = {
+      {"a second run", all, all, 0, 4},
+      {"after a run cut off", HamlogLine("JA1III") + HamlogLine("JA1UUU"), all, 2, 2},
+      {"the same QSO marked in the add log", HamlogLine("JA1UUU", MARK_UPDATED),
+       HamlogLine("JA1UUU", MARK_UPDATED) + HamlogLine("JA1III") + HamlogLine("JA1DDD") + HamlogLine("JA2III"), 3, 1},
+      {"another QSO with the call", HamlogLine("JA1III", MARK_PLAIN, "230101"),
+       HamlogLine("JA1III", MARK_PLAIN, "230101") + all, 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartMarked();
+    WriteBytes(dir_.File("ADD.TXT"), c.addLog);
+    AddLogCommand(IDM_OPEN_ADD_LOG, dir_.File("ADD.TXT"));
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(Export({}), 0);
+    EXPECT_EQ(AddLog(), c.after);
+    EXPECT_EQ(MessageCodes(), std::vector<int>{1170});
+    const std::u16string expected = u"ベースログの変更" + Utf16(std::to_string(c.copied)) + u"件を追加ログ「" +
+                                    dir_.WideFile("ADD.TXT") + u"」にコピーしました。\n追加ログにすでにある" +
+                                    Utf16(std::to_string(c.skipped)) + u"件はコピーしていません。";
+    EXPECT_NE(RecordedMessageBoxes().back().text.find(expected), std::u16string::npos)
+        << Utf8(RecordedMessageBoxes().back().text);
+    EndRun();
+  }
 }
 
 }  // namespace

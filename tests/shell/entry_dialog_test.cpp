@@ -164,6 +164,32 @@ TEST_P(EntryDialogTest, ASaveThatDidNotReachTheDiskKeepsTheTypedQso) {
   }
 }
 
+// A sync that fails and a take-back that fails too: the row may or may not last, so the save
+// does not count. The dialog keeps the QSO, and the message names the row the file holds, as
+// the list shows it, and the file, so that the user can look before saving again.
+TEST_P(EntryDialogTest, ASyncWhoseTakeBackFailsKeepsTheQsoAndNamesTheRow) {
+  StartWithLines(kWorkedThreeTimes, Flags());
+  HWND dialog = OpenSlot(1);
+  Type("JA5NEW");
+  Keys({"Alt+K"});
+  InjectFileFault({.op = FileOp::Flush, .error = ERROR_WRITE_FAULT, .count = -1, .pathPart = u"BACKUP.TXT"});
+  InjectFileFault({.op = FileOp::SetEnd, .error = ERROR_WRITE_FAULT, .count = -1, .pathPart = u"BACKUP.TXT"});
+  QueueMessageBoxAnswer(IDYES);
+  Keys({"Enter"});
+  ClearFileFaults();
+  EXPECT_EQ(Field(dialog, 1), "JA5NEW");
+  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_EQ(MessageCodes(), (std::vector<int>{5, 7, 21}));
+  const std::u16string& text = RecordedMessageBoxes().back().text;
+  EXPECT_NE(text.find(u"BACKUP.TXT」の5行目"), std::u16string::npos) << Utf8(text);
+  // The file holds the row, and the index follows the file.
+  EXPECT_EQ(GetSettings().BaseLog->recordCount, 5u);
+  EXPECT_EQ(ReadBytes(logPath_).substr(4 * 202, 7), "JA5NEW ");
+  if (GetParam()) {
+    EXPECT_EQ(IndexRows(GetSettings().BaseLog, "JA5NEW"), std::vector<int32_t>{4});
+  }
+}
+
 // The record reached the log but the index could not take its call: the QSO is saved (a
 // second Save would store it twice), the index is told off and built again at the next start.
 TEST_F(EntryTest, AnIndexThatFailsAfterTheAppendStillCountsAsSaved) {
