@@ -34,8 +34,9 @@ OutputRules CommandLineOutputRules(const SettingsFileNames& names, bool force) {
 }
 
 int CheckOutputTarget(const std::u16string& target, const OutputRules& rules, std::span<const ProtectedFile> inputs) {
-  const ProtectedFile* kept = FindProtected(target, inputs);
-  if (kept == nullptr) kept = FindProtected(target, rules.protectedFiles);
+  // What the settings call a file says more than "the input" where it is both.
+  const ProtectedFile* kept = FindProtected(target, rules.protectedFiles);
+  if (kept == nullptr) kept = FindProtected(target, inputs);
   if (kept != nullptr) {
     ReportMessage(MSG_OUTPUT_PROTECTED, SEVERITY_ERROR, target, kept->what);
     return -1;
