@@ -75,7 +75,9 @@ int main(int argc, char** argv) {
     zelb::LogFile* log = OpenOrExit(big.logPath);
     const auto start = Clock::now();
     const double cpuStart = zelb::bench::ThreadSeconds();
-    if (zelb::ExportAdif(log, zelb::PathFromUtf8(exportPath), {false, zelb::UtcNow()}, &exportSummary) != 0) {
+    // The export of the round before is replaced, as with --force.
+    const zelb::AdifExportOptions options{false, zelb::UtcNow(), {{}, zelb::ExistingOutput::Replace}};
+    if (zelb::ExportAdif(log, zelb::PathFromUtf8(exportPath), options, &exportSummary) != 0) {
       zelb::bench::PrintMessageBoxes();
       return 1;
     }
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
   {
     zelb::LogFile* log = OpenOrExit(small.logPath);
     zelb::AdifExportSummary summary;
-    if (zelb::ExportAdif(log, zelb::PathFromUtf8(importPath), {false, zelb::UtcNow()}, &summary) != 0) return 1;
+    const zelb::AdifExportOptions options{false, zelb::UtcNow(), {{}, zelb::ExistingOutput::Replace}};
+    if (zelb::ExportAdif(log, zelb::PathFromUtf8(importPath), options, &summary) != 0) return 1;
     zelb::CloseLogFile(log);
   }
 

@@ -8,7 +8,6 @@
 #include "diag/messages.h"
 #include "interchange/input_file.h"
 #include "platform/errors.h"
-#include "platform/whole_file.h"
 
 namespace zelb {
 namespace {
@@ -63,7 +62,7 @@ int ReadContestQsos(LogFile* log, std::string_view sentCall, std::vector<Cabrill
 }  // namespace
 
 int ExportCabrillo(const std::u16string& contestPath, LogFile* log, const std::u16string& outputPath,
-                   CabrilloExportSummary* summary) {
+                   const OutputRules& rules, CabrilloExportSummary* summary) {
   *summary = {};
   CabrilloHeader header;
   std::vector<CabrilloQso> qsos;
@@ -75,10 +74,8 @@ int ExportCabrillo(const std::u16string& contestPath, LogFile* log, const std::u
   std::stable_sort(qsos.begin(), qsos.end(), [](const CabrilloQso& a, const CabrilloQso& b) {
     return std::tie(a.date, a.time) < std::tie(b.date, b.time);
   });
-  if (!WriteWholeFile(outputPath, FormatCabrilloLog(header, qsos))) {
-    ReportFileMessage(MSG_CREATE_FAILED, SEVERITY_ERROR, outputPath, GetLastError(), outputPath);
-    return -1;
-  }
+  const ProtectedFile inputs[] = {{log->path, u"出力するログ"}, {contestPath, u"出力に使うコンテストファイル"}};
+  if (WriteOutputFile(outputPath, FormatCabrilloLog(header, qsos), rules, inputs) != 0) return -1;
   summary->written = static_cast<uint32_t>(qsos.size());
   return 0;
 }

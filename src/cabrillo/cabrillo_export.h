@@ -3,12 +3,15 @@
 // contest dialog writes), in time order, written whole to the output file.
 //
 // Storage convention (storage/log_file.h): 0, or -1 after one message naming the file or the
-// row and the reason; on -1 the output file is as it was.
+// row and the reason, or without one when the user chose not to replace the output; on -1 the
+// output file is as it was. The output is checked as storage/output_file.h says, the log and
+// the contest file protected with the rules' files.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "storage/log_file.h"
+#include "storage/output_file.h"
 
 namespace zelb {
 
@@ -18,6 +21,6 @@ struct CabrilloExportSummary {
 };
 
 [[nodiscard]] int ExportCabrillo(const std::u16string& contestPath, LogFile* log, const std::u16string& outputPath,
-                                 CabrilloExportSummary* summary);
+                                 const OutputRules& rules, CabrilloExportSummary* summary);
 
 }  // namespace zelb

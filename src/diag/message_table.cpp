@@ -39,6 +39,7 @@ const MessageEntry MessageTable[] = {
     {MSG_NO_DATA, u"検索した結果データはありませんでした", 0},
     {MSG_DUPLICATE, u"この局とは一度交信しています（二重交信）", 0},
     {MSG_HISTORY_NOT_DELETABLE, u"ベースログファイルの交信履歴は削除できません", 0},
+    {MSG_ADD_LOG_IS_BASE_LOG, u"ファイル「%s」はベースログとして使用中です。\n追加ログには別のファイルを選んでください。", 1},
     {MSG_ROW_CHANGED, u"ファイル「%s」の%d行目は、このダイアログが開いてから別のQSOになりました。\n変更は書き込みません。入力した内容はダイアログに残っています。", 2},
     {MSG_CONTEST_SYNTAX, u"コンテストファイル「%s」の%d行目が読めません: %s\nほかのファイルを選んでください。", 3},
     {MSG_BASE_LOG_KEPT, u"ベースログ「%s」を開けなかったため、ベースログは「%s」のままです。", 2},
@@ -59,6 +60,12 @@ const MessageEntry MessageTable[] = {
     {MSG_ADIF_EXPORTED, u"ADIFファイル「%s」に%d件を書き出しました。\n日付か時刻が読めないため除いたQSO: %d件", 3},
     {MSG_ADIF_IMPORTED, u"ADIFファイル「%s」: %d added, %d duplicates, %d refused%s", 5},
     {MSG_ADIF_NOT_WRITTEN, u"ADIFファイル「%s」は書き出していません。", 1},
+    // Every output a user names (exports, Cabrillo) is checked before it is written: a log or
+    // a file the settings name is never replaced by it.
+    {MSG_OUTPUT_PROTECTED, u"ファイル「%s」は%sです。\n出力先にはできません。別の名前を選んでください。", 2},
+    {MSG_OUTPUT_EXISTS, u"ファイル「%s」は既にあります。\n置き換えますか？", 1},
+    {MSG_OUTPUT_NEEDS_FORCE, u"ファイル「%s」は既にあります。\n置き換えるときは --force を付けてください。", 1},
+    {MSG_OUTPUT_SETTINGS_UNREAD, u"設定ファイル「%s」が読めないため、出力先がログや設定のファイルでないことを確かめられません。\n何も書き出していません。", 1},
     {MSG_MASTER_FORMAT, u"マスターファイルのフォーマットが不正です。", 0},
     {MSG_SYNTAX, u"解析不可能な構文が検出されました。\nLine:%d Text:\"%s\"", 2},
     {MSG_SYNTAX_USAGE, u"構文の使用方法に誤りが有ります。\nLine:%d Syntax:%s", 2},

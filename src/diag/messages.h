@@ -44,6 +44,7 @@ enum MessageCode : int32_t {
   MSG_NO_DATA = 1100,
   MSG_DUPLICATE = 1110,
   MSG_HISTORY_NOT_DELETABLE = 1120,
+  MSG_ADD_LOG_IS_BASE_LOG = 1125,
   MSG_ROW_LOG_CLOSED = 1130,
   MSG_ROW_CHANGED = 1131,
   MSG_CONTEST_SYNTAX = 1140,
@@ -59,6 +60,10 @@ enum MessageCode : int32_t {
   MSG_ADIF_EXPORTED = 1500,
   MSG_ADIF_IMPORTED = 1501,
   MSG_ADIF_NOT_WRITTEN = 1502,
+  MSG_OUTPUT_PROTECTED = 1520,
+  MSG_OUTPUT_EXISTS = 1521,
+  MSG_OUTPUT_NEEDS_FORCE = 1522,
+  MSG_OUTPUT_SETTINGS_UNREAD = 1523,
   MSG_MASTER_FORMAT = 1900,
   MSG_SYNTAX = 2000,
   MSG_SYNTAX_USAGE = 2001,
@@ -115,6 +120,17 @@ template <typename... Args>
 void ReportMessage(int32_t code, int32_t severity, Args&&... args) {
   const MessageArg list[] = {MessageArg{}, ToMessageArg(std::forward<Args>(args))...};
   ReportMessageArgs(code, severity, list + 1, sizeof...(Args));
+}
+
+// A question in the numbered style: the table's text and the message's caption, with the
+// buttons of `type` (MB_YESNO | MB_DEFBUTTON2, say). Returns the button chosen; a code that is
+// not in the table shows message 9001 instead and returns 0, which is no button.
+int AskMessageArgs(int32_t code, int32_t severity, uint32_t type, const MessageArg* args, size_t count);
+
+template <typename... Args>
+int AskMessage(int32_t code, int32_t severity, uint32_t type, Args&&... args) {
+  const MessageArg list[] = {MessageArg{}, ToMessageArg(std::forward<Args>(args))...};
+  return AskMessageArgs(code, severity, type, list + 1, sizeof...(Args));
 }
 
 // A message about a file whose table text names neither the file nor the cause: a last line

@@ -53,16 +53,20 @@ void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, s
   ReportMessageArgs(code, severity, args, count, {});
 }
 
-void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count,
-                       std::u16string_view detail) {
+namespace {
+
+// Shows the box of one message with the buttons of `type`; 0 after message 9001 for a code the
+// table does not hold.
+int ShowNumberedBox(int32_t code, int32_t severity, uint32_t type, const MessageArg* args, size_t count,
+                    std::u16string_view detail) {
   const MessageEntry* entry = FindMessage(code);
   if (entry == nullptr || entry->argumentCount >= 10) {
     const MessageArg unknown[] = {MessageArg{static_cast<int64_t>(code)}};
     const MessageEntry* fallback = FindMessage(MSG_UNKNOWN_CODE);
-    if (fallback == nullptr) return;  // the table always holds it; this only keeps it honest
+    if (fallback == nullptr) return 0;  // the table always holds it; this only keeps it honest
     ShowMessageBox(nullptr, FormatMessageText(fallback->text, unknown, 1),
                    MessageCaption(MSG_UNKNOWN_CODE, SEVERITY_DEBUG), MB_OK);
-    return;
+    return 0;
   }
   const size_t used = count < entry->argumentCount ? count : entry->argumentCount;
   std::u16string text = FormatMessageText(entry->text, args, used);
@@ -71,7 +75,18 @@ void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, s
     text += u'\n';
     text += detail.substr(0, kMessageTextCapacity - 1);
   }
-  ShowMessageBox(nullptr, text, MessageCaption(code, severity), MB_OK);
+  return ShowMessageBox(nullptr, text, MessageCaption(code, severity), type);
+}
+
+}  // namespace
+
+void ReportMessageArgs(int32_t code, int32_t severity, const MessageArg* args, size_t count,
+                       std::u16string_view detail) {
+  ShowNumberedBox(code, severity, MB_OK, args, count, detail);
+}
+
+int AskMessageArgs(int32_t code, int32_t severity, uint32_t type, const MessageArg* args, size_t count) {
+  return ShowNumberedBox(code, severity, type, args, count, {});
 }
 
 }  // namespace zelb

@@ -30,10 +30,8 @@ int ExportAdif(LogFile* log, const std::u16string& target, const AdifExportOptio
                AdifExportSummary* summary) {
   *summary = {};
   ReplacementFile output;
-  if (!output.Open(target)) {
-    ReportMessageWithReason(MSG_CREATE_FAILED, SEVERITY_ERROR, GetLastError(), target);
-    return -1;
-  }
+  const ProtectedFile input[] = {{log->path, u"出力するログ"}};
+  if (OpenOutputFile(&output, target, options.output, input) != 0) return -1;
   const uint32_t total = log->recordCount;
   if (StartProgress(ProgressTask::ExportAdif, total) != 0) return -1;
   std::string text = AdifHeader(options.created);

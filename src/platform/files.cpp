@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -69,6 +70,32 @@ bool FindCaseVariant(const std::string& nativePath, std::string* found) {
   if (matches != 1) return false;
   *found = (slash == std::string::npos ? std::string() : folder) + match;
   return true;
+}
+
+// The status of the file a path leads to, taking the case variant as an open of an existing
+// file would.
+bool StatAsOpened(const std::string& nativePath, struct stat* st) {
+  if (::stat(nativePath.c_str(), st) == 0) return true;
+  std::string variant;
+  return errno == ENOENT && FindCaseVariant(nativePath, &variant) && ::stat(variant.c_str(), st) == 0;
+}
+
+// "/logs/../logs/./X" as "/logs/X": the folder resolved, symbolic links and all; the name as
+// given. A folder that is missing too is only made absolute.
+std::string AbsoluteSpelling(const std::string& nativePath) {
+  const size_t slash = nativePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+  const std::string name = slash == std::string::npos ? nativePath : nativePath.substr(slash + 1);
+  char* resolved = ::realpath(folder.c_str(), nullptr);
+  if (resolved == nullptr) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(nativePath, error);
+    return error ? nativePath : absolute.lexically_normal().string();
+  }
+  std::string spelling(resolved);
+  std::free(resolved);
+  if (spelling.empty() || spelling.back() != '/') spelling += '/';
+  return spelling + name;
 }
 
 int OpenNative(const std::string& path, int flags) {
@@ -385,6 +412,19 @@ std::u16string ResolvedPath(const std::u16string& path) {
   std::u16string result = PathFromUtf8(resolved);
   std::free(resolved);
   return result;
+}
+
+bool PathsNameOneFile(const std::u16string& a, const std::u16string& b) {
+  const std::string nativeA = NativePath(a);
+  const std::string nativeB = NativePath(b);
+  if (nativeA.empty() || nativeB.empty()) return false;
+  struct stat statA {};
+  struct stat statB {};
+  const bool fileA = StatAsOpened(nativeA, &statA);
+  const bool fileB = StatAsOpened(nativeB, &statB);
+  if (fileA && fileB) return statA.st_dev == statB.st_dev && statA.st_ino == statB.st_ino;
+  if (fileA || fileB) return false;
+  return AbsoluteSpelling(nativeA) == AbsoluteSpelling(nativeB);
 }
 
 bool PathExists(const std::u16string& path) {

@@ -110,6 +110,13 @@ std::u16string ResolvedPath(const std::u16string& path);
 // "/log/BACKUP.TXT" and ".shift" give "/log/.BACKUP.TXT.shift".
 std::u16string HiddenSiblingPath(const std::u16string& path, std::u16string_view suffix);
 
+// Whether two paths name one file. Where both lead to a file, that is the same device and
+// inode: hard and symbolic links and other spellings ("..", "./") count as the file, and so
+// does the one entry differing only in ASCII case that an open of an existing file takes.
+// Where neither does, it is the same absolute spelling once the folders are resolved (a file
+// that is still to be made under a name). A file and a missing name are never one.
+bool PathsNameOneFile(const std::u16string& a, const std::u16string& b);
+
 // Path helpers used by callers that need to touch the file system outside an open handle.
 bool PathExists(const std::u16string& path);
 // Removes a file no handle holds (ERROR_SHARING_VIOLATION while one does). The removal lasts a

@@ -1,8 +1,9 @@
 // zelbadif: ADIF exchange from the command line, by the same code as the program's menu items.
-//   zelbadif export LOG.TXT -o OUT.adi [--marked]
+//   zelbadif export LOG.TXT -o OUT.adi [--marked] [--force]
 //   zelbadif import IN.adi LOG.TXT [--into-base] [--dx-utc] [--dup-minutes N]
 // Messages go to standard error as the program would show them; the exit code is 0 when the
-// work was done, 1 when it failed, 2 for a wrong command line.
+// work was done, 1 when it failed, 2 for a wrong command line. The output never replaces a log
+// or a file the settings name; another existing file only with --force.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,14 +15,16 @@
 #include "platform/console_messages.h"
 #include "platform/files.h"
 #include "storage/log_file.h"
+#include "storage/output_file.h"
 
 namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: zelbadif export LOG.TXT -o OUT.adi [--marked]\n"
+               "usage: zelbadif export LOG.TXT -o OUT.adi [--marked] [--force]\n"
                "       zelbadif import IN.adi LOG.TXT [--into-base] [--dx-utc] [--dup-minutes N]\n"
                "  export: every record of the log (--marked: only those marked I or U) as ADIF 3.1;\n"
+               "  an existing OUT.adi is replaced only with --force, never a log or a settings file;\n"
                "  import: the ADIF records appended to the log, duplicates skipped; --into-base marks\n"
                "  them 'I' as new QSOs of a base log are; --dx-utc logs DX calls in UTC, others in Japan\n"
                "  time; --dup-minutes (default 10) is how close in\n"
@@ -33,11 +36,14 @@ int Export(const std::vector<std::string>& args) {
   std::string logPath;
   std::string outPath;
   zelb::AdifExportOptions options;
+  bool force = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "-o" && i + 1 < args.size()) {
       outPath = args[++i];
     } else if (args[i] == "--marked") {
       options.markedOnly = true;
+    } else if (args[i] == "--force") {
+      force = true;
     } else if (logPath.empty() && args[i][0] != '-') {
       logPath = args[i];
     } else {
@@ -45,6 +51,9 @@ int Export(const std::vector<std::string>& args) {
     }
   }
   if (logPath.empty() || outPath.empty()) return Usage();
+  zelb::SettingsFileNames settings;
+  if (zelb::ReadCommandLineSettings(&settings) != 0) return 1;
+  options.output = zelb::CommandLineOutputRules(settings, force);
   zelb::LogFile* log = zelb::OpenLogFile(zelb::PathFromUtf8(logPath));
   if (log == nullptr) return 1;
   options.created = zelb::UtcNow();

@@ -45,6 +45,15 @@ int OpenAsAddLog(HWND owner, const std::u16string& path) {
   return 0;
 }
 
+// The base log is in use as such: as the add log too, its open would fail on sharing and the
+// create on its being there, and neither says what is wrong. Links and other spellings count.
+int RefuseBaseLog(const std::u16string& path) {
+  const LogFile* base = GetSettings().BaseLog;
+  if (base == nullptr || !PathsNameOneFile(path, base->path)) return 0;
+  ReportMessage(MSG_ADD_LOG_IS_BASE_LOG, SEVERITY_ERROR, path);
+  return -1;
+}
+
 }  // namespace
 
 int CreateEmptyFile(const std::u16string& name) {
@@ -83,12 +92,12 @@ int AddLogFileCommand(HWND owner, uint32_t mode) {
                                             : u"BAK0001.TXT";
 
   if (mode & ADDLOG_NEW) {
-    if (!GetSaveFileName(&request)) return -1;
+    if (!GetSaveFileName(&request) || RefuseBaseLog(request.fileName) != 0) return -1;
     if (CreateEmptyFile(request.fileName) != 0) return -1;
   } else if (mode & ADDLOG_OPEN) {
-    if (!GetOpenFileName(&request)) return -1;
+    if (!GetOpenFileName(&request) || RefuseBaseLog(request.fileName) != 0) return -1;
   } else if (mode & ADDLOG_OPEN_OR_CREATE) {
-    if (!GetOpenFileName(&request)) return -1;
+    if (!GetOpenFileName(&request) || RefuseBaseLog(request.fileName) != 0) return -1;
     if (FileExists(request.fileName) != 0 && CreateEmptyFile(request.fileName) != 0) return -1;
   } else {
     return -1;

@@ -12,6 +12,7 @@
 #include "shell/add_log_commands.h"
 #include "shell/entry_dialogs.h"
 #include "shell/log_list.h"
+#include "shell/output_rules.h"
 #include "shell/settings.h"
 #include "text/convert.h"
 
@@ -64,7 +65,7 @@ int ExportAdifCommand(HWND owner) {
   FileDialogRequest request = AdifFileRequest(owner, ReplaceExtensionOf(log->path, u"adi"));
   if (!GetSaveFileName(&request)) return 0;
   AdifExportSummary summary;
-  if (ExportAdif(log, request.fileName, {markedOnly, UtcNow()}, &summary) != 0) return -1;
+  if (ExportAdif(log, request.fileName, {markedOnly, UtcNow(), MenuOutputRules()}, &summary) != 0) return -1;
   ReportMessage(MSG_ADIF_EXPORTED, SEVERITY_INFO, request.fileName, summary.written, summary.badMoment);
   return 0;
 }

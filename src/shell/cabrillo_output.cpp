@@ -6,6 +6,7 @@
 #include "shell/add_log_commands.h"
 #include "shell/contest_dialog.h"
 #include "shell/log_list.h"
+#include "shell/output_rules.h"
 #include "shell/settings.h"
 
 namespace zelb {
@@ -45,7 +46,7 @@ int WriteCabrilloLog(HWND owner) {
   request.flags = kFileDialogFlags;
   if (!GetSaveFileName(&request)) return -1;
   CabrilloExportSummary summary;
-  if (ExportCabrillo(contestPath, log, request.fileName, &summary) != 0) return -1;
+  if (ExportCabrillo(contestPath, log, request.fileName, MenuOutputRules(), &summary) != 0) return -1;
   ReportMessage(MSG_CABRILLO_WRITTEN, SEVERITY_INFO, request.fileName, summary.written, summary.leftOut);
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "entry/entry_fields.h"
 #include "storage/qso_record.h"
+#include "storage/settings_files.h"
 
 namespace zelb {
 
@@ -14,8 +15,6 @@ struct LogFile;
 struct MasterTable;
 struct JaallDirectory;
 struct Window;
-
-inline constexpr const char16_t* kSettingsKey = u"Software\\mirvan\\ZelbCE";
 
 // WinFlag
 inline constexpr uint32_t WF_MENU_HIDDEN = 0x00000001;

@@ -122,9 +122,10 @@ int TakeOver(Pass* pass) {
     if (rowsMoved && indexed) (void)OpenIndex(log, INDEX_OPEN);  // stamped for the old log: taken as it is
     return -1;
   }
-  // A failed build or flush has told why and left the log without an index.
+  // A failed build or flush has told why and left the log without an index. A log that keeps
+  // no index (an add log) is given none: the name beside it may be another log's index.
   if (derived != nullptr) (void)InstallDerivedIndex(log, derived, derivedPath);
-  else if (rowsMoved) (void)OpenIndex(log, INDEX_CREATE);
+  else if (rowsMoved && IndexWanted(log)) (void)OpenIndex(log, INDEX_CREATE);
   else if (HasIndex(log)) (void)FlushIndex(log);
   return 0;
 }

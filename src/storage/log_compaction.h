@@ -9,7 +9,8 @@
 // (3) No index ever describes rows that moved: when rows are dropped, the index is closed
 //     before the new log takes the name (its stamp then names the old log, so an open after a
 //     kill rebuilds it) and replaced after by one derived from it (index_derivation.h), or
-//     built anew when it cannot serve. When none are, it stays and is stamped anew.
+//     built anew when it cannot serve. When none are, it stays and is stamped anew. A log
+//     that keeps no index (an add log) is given none, and no file beside it is touched.
 // (4) A log another program changed since we last looked is refused (message 17): what we
 //     knew of it is stale.
 #pragma once

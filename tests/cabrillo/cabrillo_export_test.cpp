@@ -57,7 +57,8 @@ class CabrilloExportTest : public testing::Test {
     ASSERT_NE(log_, nullptr);
   }
   int Export(CabrilloExportSummary* summary) {
-    return ExportCabrillo(dir_.WideFile("ALLJA1.ZBC"), log_, dir_.WideFile("JA1ZLO.log"), summary);
+    return ExportCabrillo(dir_.WideFile("ALLJA1.ZBC"), log_, dir_.WideFile("JA1ZLO.log"),
+                          {{}, ExistingOutput::Replace}, summary);
   }
 
   test::TempDir dir_;

@@ -26,7 +26,7 @@ TEST(MessageTableTest, CodesAreUniqueAndEveryTextTakesItsArgumentCount) {
     }
     EXPECT_EQ(placeholders, entry->argumentCount) << entry->code;
   }
-  EXPECT_EQ(entries, 55u);
+  EXPECT_EQ(entries, 60u);
 }
 
 struct BoxCase {
@@ -111,6 +111,18 @@ TEST(ReportMessageTest, LongFileNamesAreCutToTheTextBuffer) {
   const std::u16string& text = OnlyBox().text;
   EXPECT_EQ(text.size(), kMessageTextCapacity - 1);
   EXPECT_EQ(text.substr(0, 6), u"ファイル「x");
+}
+
+TEST(ReportMessageTest, AQuestionIsNumberedAndHasTheCallersButtons) {
+  QueueMessageBoxAnswer(IDNO);
+  EXPECT_EQ(AskMessage(MSG_OUTPUT_EXISTS, SEVERITY_WARNING, MB_YESNO | MB_DEFBUTTON2, u"/log/OUT.adi"), IDNO);
+  EXPECT_EQ(OnlyBox().caption, u"ZELB1521-W");
+  EXPECT_EQ(OnlyBox().text, u"ファイル「/log/OUT.adi」は既にあります。\n置き換えますか？");
+  EXPECT_EQ(OnlyBox().type, static_cast<uint32_t>(MB_YESNO | MB_DEFBUTTON2));
+
+  ClearRecordedMessageBoxes();
+  EXPECT_EQ(AskMessage(12345, SEVERITY_WARNING, MB_YESNO), 0);  // no answer is a Yes
+  EXPECT_EQ(OnlyBox().caption, u"ZELB9001-D");
 }
 
 TEST(MessageCaptionTest, FourDigitsWithLeadingZeros) {

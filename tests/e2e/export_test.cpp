@@ -64,5 +64,47 @@ TEST(EndToEnd, BaseLogOutputCopiesTheMarkedContactsIntoTheAddLog) {
   EXPECT_EQ(test::ReadBytes(home.File("EXPORT.TXT")), earlier + expected) << "nothing copied twice";
 }
 
+// ADIF出力 onto a file that is there asks first, No being the default; onto the base log it
+// refuses, naming the file and what it is, and the log stays byte for byte.
+TEST(EndToEnd, AdifOutputAsksBeforeReplacingAndNeverTakesTheBaseLog) {
+  DemoHome home;
+  test::WriteBytes(home.File("OTHER.adi"), "an older export");
+  const std::string base = test::ReadBytes(home.File("BACKUP.TXT"));
+  auto session = test::StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  const auto exportTo = [&](const std::string& path) {
+    session->Keys("M-t");
+    ASSERT_TRUE(session->WaitFor("ADIF出力")) << session->Screen();
+    session->Keys("Down Down Down Down Down Enter");
+    ASSERT_TRUE(session->WaitFor("変更マーク")) << session->Screen();
+    session->Keys("n");  // every QSO
+    ASSERT_TRUE(session->WaitFor("ファイル名:")) << session->Screen();
+    session->Text(path);
+    session->Keys("Enter");
+    ASSERT_TRUE(session->WaitForGone("ファイル名:")) << session->Screen();
+  };
+
+  exportTo(home.File("OTHER.adi"));
+  ASSERT_TRUE(session->WaitFor("ZELB1521-W")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("既にあります。")) << session->Screen();
+  session->Keys("Enter");  // the default: No
+  ASSERT_TRUE(session->WaitForGone("ZELB1521-W")) << session->Screen();
+  EXPECT_EQ(test::ReadBytes(home.File("OTHER.adi")), "an older export");
+
+  exportTo(home.File("OTHER.adi"));
+  ASSERT_TRUE(session->WaitFor("ZELB1521-W")) << session->Screen();
+  session->Keys("y");
+  ASSERT_TRUE(session->WaitFor("件を書き出しました")) << session->Screen();
+  session->Keys("Enter");
+  EXPECT_NE(test::ReadBytes(home.File("OTHER.adi")).find("<EOR>"), std::string::npos);
+
+  exportTo(home.File("BACKUP.TXT"));
+  ASSERT_TRUE(session->WaitFor("ZELB1520-E")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("ベースログ（BakFile）です。")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("ZELB1520-E")) << session->Screen();
+  EXPECT_EQ(test::ReadBytes(home.File("BACKUP.TXT")), base);
+}
+
 }  // namespace
 }  // namespace zelb

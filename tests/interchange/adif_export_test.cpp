@@ -34,7 +34,9 @@ class AdifExport : public ::testing::Test {
     ClearRecordedMessageBoxes();
   }
   int Export(bool markedOnly, AdifExportSummary* summary) {
-    return ExportAdif(log_, dir_.WideFile("OUT.adi"), {markedOnly, {2026, 12, 14, 4, 30}}, summary);
+    // An earlier OUT.adi is replaced as with --force: these tests are about what is written.
+    return ExportAdif(log_, dir_.WideFile("OUT.adi"),
+                      {markedOnly, {2026, 12, 14, 4, 30}, {{}, ExistingOutput::Replace}}, summary);
   }
 
   test::TempDir dir_;

@@ -24,7 +24,10 @@ class AdifRoundTrip : public ::testing::Test {
     EXPECT_NE(to, nullptr);
     AdifExportSummary exported;
     AdifImportSummary imported;
-    EXPECT_EQ(ExportAdif(from, dir_.WideFile("OUT.adi"), {false, {2026, 12, 14, 0, 0}}, &exported), 0);
+    // Each case's OUT.adi replaces the one before, as with --force.
+    EXPECT_EQ(ExportAdif(from, dir_.WideFile("OUT.adi"), {false, {2026, 12, 14, 0, 0}, {{}, ExistingOutput::Replace}},
+                         &exported),
+              0);
     EXPECT_EQ(ImportAdifFile(dir_.WideFile("OUT.adi"), to, options, &imported), 0);
     EXPECT_TRUE(imported.refused.empty()) << ImportSummaryText(imported);
     CloseLogFile(from);

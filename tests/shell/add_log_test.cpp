@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
+
+#include "diag/messages.h"
 
 #include "shell/add_log_commands.h"
 #include "shell/shell_probe.h"
@@ -158,6 +163,31 @@ TEST_F(ShellTest, AFailedOpenReopensThePreviousAddLog) {
   EXPECT_EQ(GetSettings().AddLog, nullptr);
   EXPECT_EQ(FindLogList(LIST_ADD), nullptr);
   EXPECT_EQ(test::ShownListId(), LIST_BASE);
+}
+
+// The base log chosen as the add log, by its name or another spelling, is said to be in use
+// as the base log, whichever way the add log is asked for; the add log that was open stays.
+TEST_F(ShellTest, TheBaseLogChosenAsTheAddLogIsInUse) {
+  Start({"JA1AAA"});
+  const std::string previous = MakeLog("ADD.TXT", {"JA1BBB"});
+  AddLogCommand(IDM_OPEN_ADD_LOG, previous);
+  ASSERT_EQ(symlink("BACKUP.TXT", dir_.File("LINK.TXT").c_str()), 0);
+  const std::string baseBytes = test::ReadBytes(logPath_);
+  const std::string folderName = dir_.path().substr(dir_.path().rfind('/') + 1);
+  const std::string spellings[] = {logPath_, dir_.File("LINK.TXT"), dir_.File("../" + folderName + "/BACKUP.TXT")};
+  for (const std::string& chosen : spellings) {
+    for (const uint32_t mode : {ADDLOG_NEW, ADDLOG_OPEN, ADDLOG_OPEN_OR_CREATE}) {
+      SCOPED_TRACE(chosen + " mode " + std::to_string(mode));
+      ClearRecordedMessageBoxes();
+      QueueFileDialogAnswer(test::Utf16(chosen));
+      EXPECT_EQ(AddLogFileCommand(MainWindow(), mode), -1);
+      ASSERT_EQ(test::MessageCodes(), std::vector<int>{MSG_ADD_LOG_IS_BASE_LOG});
+      EXPECT_NE(test::Utf8(RecordedMessageBoxes()[0].text).find(chosen + "」はベースログとして使用中です"),
+                std::string::npos);
+      EXPECT_EQ(AddLogPath(), previous);
+      EXPECT_EQ(test::ReadBytes(logPath_), baseBytes);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,11 +121,30 @@ TEST_F(LogCompactionTest, DroppedRowsRebuildTheIndexAndItsSearchFindsTheNewRows)
   EXPECT_EQ(Find("JA1BBB"), (std::vector<int32_t>{3}));
 }
 
-TEST_F(LogCompactionTest, DroppedRowsBuildAnIndexForALogThatHadNone) {
+// A log that keeps no index (an add log) is given none, and no file beside it is touched: for
+// an add log BACKUP.ADD the index its name would have is BACKUP.ZBI, the base log's.
+TEST_F(LogCompactionTest, DroppedRowsGiveALogWithoutAnIndexNone) {
   OpenPlain(LogOf({{"JA1AAA", 'D'}, {"JA1BBB"}}));
   ASSERT_EQ(CompactLog(log_, false, &outcome_), 0);
-  ASSERT_TRUE(HasIndex(log_));
-  EXPECT_EQ(Find("JA1BBB"), (std::vector<int32_t>{0}));
+  EXPECT_FALSE(HasIndex(log_));
+  EXPECT_FALSE(PathExists(Utf16(indexPath_)));
+
+  WriteBytes(indexPath_, "the base log's index");
+  const std::string addPath = dir_.File("BACKUP.ADD");
+  WriteBytes(addPath, LogOf({{"JA1AAA", 'D'}, {"JA1BBB"}, {"JA1CCC", 'D'}}));
+  LogFile* add = OpenLogFile(Utf16(addPath));
+  ASSERT_NE(add, nullptr);
+  ASSERT_EQ(CompactLog(add, false, &outcome_), 0);
+  EXPECT_FALSE(HasIndex(add));
+  CloseLogFile(add);
+  EXPECT_EQ(ReadBytes(addPath), LogOf({{"JA1BBB"}}));
+  EXPECT_EQ(ReadBytes(indexPath_), "the base log's index");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"BACKUP.ADD", "BACKUP.TXT", "BACKUP.ZBI"}));
 }
 
 TEST_F(LogCompactionTest, ClearedMarksKeepTheIndexStampedForTheNewFile) {
