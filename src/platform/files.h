@@ -127,6 +127,9 @@ struct FileFault {
   // Write faults only: when >= 0, the write fails only once it would reach past this byte
   // offset of the file, and the bytes before it are written (a full card).
   int64_t limit = -1;
+  // Open faults only: when non-zero, only opens asking for one of these accesses fail (a file
+  // that may be read but not written: ACCESS_WRITE).
+  uint32_t access = 0;
 };
 
 void InjectFileFault(const FileFault& fault);
