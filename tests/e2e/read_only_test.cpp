@@ -97,6 +97,20 @@ TEST(EndToEnd, ABaseLogOnAReadOnlyMountIsShownSearchedAndNeverWritten) {
 
   session.reset();  // nothing is written at the end either
   EXPECT_EQ(test::ReadBytes(log), before);
+
+  // The command-line programs read it as well, and an import into it is refused.
+  const std::string adif = home.File("out.adi");
+  const std::string cabrillo = home.File("out.cbr");
+  const std::string exports = std::string(ZELBADIF_PATH) + " export " + ShellQuote(log) + " -o " + ShellQuote(adif) +
+                              " && " + ZELBCABRILLO_PATH + " " + ShellQuote(home.File("ALLJA1.ZBC")) + " " +
+                              ShellQuote(log) + " -o " + ShellQuote(cabrillo);
+  const std::string output = test::RunCommand(OnReadOnlyMount(folder, "sh -c " + ShellQuote(exports)) + " 2>&1");
+  EXPECT_NE(output.find("3000 written"), std::string::npos) << output;
+  EXPECT_NE(output.find("ZELB0018-W"), std::string::npos) << output;
+  EXPECT_NE(test::ReadBytes(cabrillo).find("START-OF-LOG"), std::string::npos) << output;
+  const std::string import = std::string(ZELBADIF_PATH) + " import " + ShellQuote(adif) + " " + ShellQuote(log);
+  EXPECT_NE(std::system((OnReadOnlyMount(folder, import) + " >/dev/null 2>&1").c_str()), 0);
+  EXPECT_EQ(test::ReadBytes(log), before);
 }
 
 }  // namespace
