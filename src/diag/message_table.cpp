@@ -22,6 +22,9 @@ const MessageEntry MessageTable[] = {
     {MSG_INDEX_OFF, u"インデクスファイル「%s」を使わずに続けます（%s）。\n削除はDマークで行い、インデクスは次回の起動時に作り直します。", 2},
     {MSG_LOG_CHANGED, u"ファイル「%s」はほかのプログラムに書き換えられました（%d件から%d件に）。\n表示し直します。操作をもう一度行ってください。", 3},
     {MSG_LOG_READ_ONLY, u"ファイル「%s」は読み取り専用です（%d行目が壊れています）。\n書き込みはできません。", 2},
+    {MSG_LOG_OPENED_READ_ONLY, u"ファイル「%s」は書き込めないため、読み取り専用で開きました（%s）。\n表示・検索・出力はできますが、QSOの保存・変更・削除はできません。", 2},
+    {MSG_LOG_WRITE_REFUSED, u"ファイル「%s」は読み取り専用で開いているため、書き込みません（%s）。", 2},
+    {MSG_INDEX_SCAN_READ_ONLY, u"読み取り専用のログのインデクスファイル「%s」を作れないため、インデクスを使わずに検索します（%s）。", 2},
     // Appends of many records are all or none: what a kill left half done is taken back, and a
     // take-back that fails names the rows it left.
     {MSG_APPEND_UNDONE, u"ファイル「%s」への%d件の追加は途中で終わっていたため、取り消しました。\n追加をもう一度行ってください。", 2},
@@ -31,6 +34,7 @@ const MessageEntry MessageTable[] = {
     {MSG_REGISTRY_CREATE, u"レジストリ作成に失敗しました", 0},
     {MSG_REGISTRY_SET, u"レジストへの登録に失敗しました Key:%s", 1},
     {MSG_REGISTRY_QUERY, u"レジストリからの読み込みに失敗しました Key:%s", 1},
+    {MSG_SETTINGS_NOT_FILE, u"設定ファイル「%s」は読み込みません（%s）。\n既定の設定で起動します。このファイルには書き込みません。", 2},
     {MSG_DIALOG_FAILED, u"ダイアログの作成に失敗しました", 0},
     {MSG_UNKNOWN_CODE, u"メッセージ編集に失敗しました Code:%d", 1},
     {MSG_PAGE_ZERO, u"ページＩＤ不正(Zero)", 0},

@@ -22,6 +22,7 @@ std::u16string ErrorText(WinError error) {
       {ERROR_TOO_MANY_OPEN_FILES, u"開いているファイルが多すぎます"},
       {ERROR_ACCESS_DENIED, u"アクセスが拒否されました"},
       {ERROR_NOT_ENOUGH_MEMORY, u"メモリが足りません"},
+      {ERROR_WRITE_PROTECT, u"読み取り専用のファイルシステムです"},
       {ERROR_NOT_READY, u"記憶装置が応答しません"},
       {ERROR_WRITE_FAULT, u"書き込みに失敗しました"},
       {ERROR_READ_FAULT, u"読み込みに失敗しました"},
@@ -51,9 +52,11 @@ WinError WinErrorFromErrno(int err) {
       return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR:
       return ERROR_ACCESS_DENIED;
+    // A medium mounted read-only: no retry makes it writable, and the user is told which.
+    case EROFS:
+      return ERROR_WRITE_PROTECT;
     case EEXIST:
       return ERROR_FILE_EXISTS;
     case ENOSPC:

@@ -15,6 +15,7 @@ inline constexpr WinError ERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr WinError ERROR_ACCESS_DENIED = 5;
 inline constexpr WinError ERROR_INVALID_HANDLE = 6;
 inline constexpr WinError ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr WinError ERROR_WRITE_PROTECT = 19;  // a read-only file system
 inline constexpr WinError ERROR_NOT_READY = 21;
 inline constexpr WinError ERROR_WRITE_FAULT = 29;
 inline constexpr WinError ERROR_READ_FAULT = 30;
@@ -36,6 +37,9 @@ inline constexpr WinError ERROR_KEY_DELETED = 1018;
 // A registry value of the other type (a string where a DWORD was asked for, or back).
 inline constexpr WinError ERROR_UNSUPPORTED_TYPE = 1630;
 inline constexpr WinError ERROR_GEN_FAILURE = 31;
+
+// Writing refused by permissions or a read-only medium: reading may still be allowed.
+inline bool DeniesWriting(WinError error) { return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT; }
 
 // The calling thread's last error, as the file and registry services leave it.
 WinError GetLastError();

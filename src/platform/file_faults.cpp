@@ -42,6 +42,7 @@ bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uin
   for (auto it = faults.begin(); it != faults.end(); ++it) {
     if (it->op != op || it->count == 0) continue;
     if (!it->pathPart.empty() && path.find(it->pathPart) == std::u16string::npos) continue;
+    if (op == FileOp::Open && it->access != 0 && !(n & it->access)) continue;  // n: the access asked for
     // A full card only stops the writes that reach past its end.
     const bool limited = op == FileOp::Write && it->limit >= 0;
     if (limited && position + n <= static_cast<uint64_t>(it->limit)) continue;

@@ -48,6 +48,7 @@ bool HeldByAnyOpen(const std::string& nativePath);
 
 // Asks the failure seam about one call. True when an injected fault fires: *error is the code
 // to fail with, and for writes *allowed is how many of the n bytes at `position` still land.
+// For opens, n is the access asked for.
 bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uint32_t n,
                    uint32_t* allowed, WinError* error);
 

@@ -225,15 +225,14 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
   if ((access & ~uint32_t{ACCESS_READ_WRITE}) || (share & ~uint32_t{SHARE_READ_WRITE})) {
     return Fail(ERROR_INVALID_PARAMETER);
   }
-  WinError injected = ERROR_SUCCESS;
-  if (TakeFileFault(FileOp::Open, path, 0, 0, nullptr, &injected)) return Fail(injected);
-
   std::string native = NativePath(path);
   if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND);
 
   // Emptying a file is a write, whatever access the caller asked for.
   const bool truncates = disposition == FileDisposition::CreateAlways;
   const uint32_t effectiveAccess = truncates ? (access | ACCESS_WRITE) : access;
+  WinError injected = ERROR_SUCCESS;
+  if (TakeFileFault(FileOp::Open, path, 0, effectiveAccess, nullptr, &injected)) return Fail(injected);
   // Write-only handles are opened read-write where the permissions allow: the share markers
   // are read locks, which need a readable descriptor. The handle's own access still rules.
   int flags = (effectiveAccess & ACCESS_WRITE) ? O_RDWR : O_RDONLY;

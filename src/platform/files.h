@@ -157,6 +157,9 @@ struct FileFault {
   // not return (a write with a limit first writes the bytes before it, as a kill in the middle
   // of a write leaves them). For crash tests, in a child process.
   bool kills = false;
+  // Open faults only: when non-zero, only opens asking for one of these accesses fail (a file
+  // that may be read but not written: ACCESS_WRITE).
+  uint32_t access = 0;
 };
 
 void InjectFileFault(const FileFault& fault);

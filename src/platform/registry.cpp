@@ -57,6 +57,9 @@ FileStamp stamp;             // the file as we last read or wrote it
 RegNode root;                // HKEY_LOCAL_MACHINE
 bool unsaved = false;        // the tree holds changes the file does not have yet
 bool retryPending = false;   // a write failed; the next close tries again
+// ERROR_BAD_FILE_TYPE while the file is no regular file: the tree then lives in memory for
+// this run, starting empty, and the file is never written.
+WinError refused = ERROR_SUCCESS;
 std::set<RegistryKey*> handles;
 std::vector<Fault> faults;
 
@@ -114,11 +117,13 @@ bool TakeFault(RegOp op, WinError* error) {
 }
 
 // Reads and parses the file. ERROR_SUCCESS with the tree, ERROR_BADDB with *parseError, or the
-// error that kept us from reading it. A missing file is an empty tree.
+// error that kept us from reading it. A missing file is an empty tree. Anything but a regular
+// file (a FIFO would block the start, a device such as /dev/zero never ends) is refused with
+// ERROR_BAD_FILE_TYPE before a byte is read, and is then never written over either.
 WinError ReadTree(const std::string& path, RegNode* tree, FileStamp* fileStamp,
                   RegParseError* parseError) {
   *tree = RegNode{};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) {
       *fileStamp = FileStamp{};
@@ -130,6 +135,10 @@ WinError ReadTree(const std::string& path, RegNode* tree, FileStamp* fileStamp,
   std::string bytes;
   int err = ::fstat(fd, &st) == 0 ? 0 : errno;
   if (err == 0 && S_ISDIR(st.st_mode)) err = EISDIR;
+  if (err == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ERROR_BAD_FILE_TYPE;
+  }
   char chunk[65536];
   while (err == 0) {
     const ssize_t r = ::read(fd, chunk, sizeof chunk);
@@ -161,6 +170,15 @@ WinError Load() {
   FileStamp fresh;
   RegParseError parseError;
   const WinError result = ReadTree(loadedPath, &tree, &fresh, &parseError);
+  refused = result == ERROR_BAD_FILE_TYPE ? result : ERROR_SUCCESS;
+  if (refused != ERROR_SUCCESS) {
+    loaded = true;
+    StatFile(loadedPath, &stamp);
+    ForgetTree();
+    bad = false;
+    problem = RegistryProblem{};
+    return ERROR_SUCCESS;
+  }
   if (result != ERROR_SUCCESS && result != ERROR_BADDB) return result;  // try again next call
   loaded = true;
   stamp = fresh;
@@ -398,7 +416,7 @@ WinError RegCloseKey(HKEY key) {
     return injected;
   }
   if (WinError e = Prepare(false); e != ERROR_SUCCESS) return e;
-  if (!unsaved || !(changed || retryPending)) return ERROR_SUCCESS;
+  if (!unsaved || !(changed || retryPending) || refused != ERROR_SUCCESS) return ERROR_SUCCESS;
   const WinError saved = Save();
   // What could not be written is not written later behind the caller's back either: the
   // values keep what the file holds, and the caller reports the failure.
@@ -504,6 +522,7 @@ WinError RegDeleteKey(const std::u16string& path) {
   if (index == siblings.size()) return ERROR_FILE_NOT_FOUND;
   if (!siblings[index]->children.empty()) return ERROR_ACCESS_DENIED;
 
+  if (refused != ERROR_SUCCESS) return refused;  // nothing is deleted from a file never read
   // The deletion counts only once it is in the file; otherwise the key is put back.
   std::unique_ptr<RegNode> removed = std::move(siblings[index]);
   siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(index));
@@ -543,8 +562,14 @@ void SetRegistryFilePath(const std::string& path) {
   overridePath = path;
   loaded = false;
   bad = false;
+  refused = ERROR_SUCCESS;
   problem = RegistryProblem{};
   ForgetTree();
+}
+
+WinError RegistryFileRefused() {
+  std::lock_guard<std::mutex> guard(registryMutex);
+  return refused;
 }
 
 RegistryProblem LastRegistryProblem() {

@@ -55,6 +55,11 @@ struct RegKeyHolder {
 std::string RegistryFilePath();
 // Points the registry at another file and forgets what was loaded (tests, tools).
 void SetRegistryFilePath(const std::string& path);
+// ERROR_BAD_FILE_TYPE when the settings file is no regular file (a FIFO, a device, a link to
+// one): every call then works on settings held in memory for this run, starting empty, and
+// the file is never read or written (RegDeleteKey fails with this code). ERROR_SUCCESS
+// otherwise. Known once the first call has looked at the file.
+WinError RegistryFileRefused();
 // After ERROR_BADDB: the file, the 1-based line and that line's text.
 struct RegistryProblem {
   std::string file;

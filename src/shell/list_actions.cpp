@@ -51,6 +51,11 @@ void DeleteSelectedRecord(LogList* list) {
   }
   const int item = SelectedItem(list);
   if (item < 0) return;
+  // A log opened for reading only is refused before the question, not after it.
+  if (list->log->readOnlyError != ERROR_SUCCESS) {
+    (void)CheckLogWritable(list->log);
+    return;
+  }
   const uint32_t row = RowOfItem(*list, item);
   QsoRecord record;
   if (GetRecord(list->log, row, &record) != 0) return;

@@ -182,6 +182,11 @@ int LoadSettings() {
 
   RegKeyHolder holder;
   const WinError opened = RegOpenKey(kSettingsKey, &holder.key);
+  if (const WinError refused = RegistryFileRefused(); refused != ERROR_SUCCESS) {
+    // A FIFO or a device under the settings' name: this run goes on the defaults, kept in
+    // memory, and the file stays as it is.
+    ReportMessage(MSG_SETTINGS_NOT_FILE, SEVERITY_WARNING, PathFromUtf8(RegistryFilePath()), ErrorText(refused));
+  }
   if (opened == ERROR_BADDB) {
     // A file the user can fix: never treat it as a first start, which would write over it.
     holder.key = nullptr;

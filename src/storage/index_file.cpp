@@ -176,6 +176,19 @@ int OpenIndex(LogFile* log, int mode) {
   state->file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ,
                          mode == INDEX_CREATE ? FileDisposition::CreateAlways
                                               : FileDisposition::OpenAlways);
+  // A read-only log never changes under us, so an index that matches it serves for reading;
+  // one that cannot be written or read beside it leaves the searches to a scan, said once.
+  const bool readOnlyIndex = state->file == nullptr && log->readOnlyError != ERROR_SUCCESS;
+  if (readOnlyIndex) {
+    const WinError error = GetLastError();
+    if (mode == INDEX_OPEN && DeniesWriting(error)) {
+      state->file = FileOpen(path, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting);
+    }
+    if (state->file == nullptr) {
+      TellIndexScan(log, ErrorText(error));
+      return -1;
+    }
+  }
   if (state->file == nullptr) {
     const WinError error = GetLastError();
     ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, path, error);
@@ -202,14 +215,21 @@ int OpenIndex(LogFile* log, int mode) {
     TellIndexOff(log, ErrorText(error));
     return -1;
   }
+  // An index that must be built anew, and cannot be when it was opened for reading only.
+  const auto buildAnew = [&] {
+    if (!readOnlyIndex) return BuildIndex(log);
+    CloseIndex(log);
+    TellIndexScan(log, u"ログと合いません");
+    return -1;
+  };
   // A header that cannot be read is an index we cannot use: built anew, as any other.
   const int64_t got = ReadIndexBytes(state, bytes, kIndexHeaderBytes);
-  if (got < 0) return BuildIndex(log);
+  if (got < 0) return buildAnew();
   // New, empty or cut short before its header was whole (the build writes the header, magic
   // first, at once): ours to build. A short file that starts otherwise is not ours.
   const auto magicBytes = static_cast<size_t>(std::min<int64_t>(got, sizeof kIndexMagic));
   const bool ours = std::memcmp(bytes, kIndexMagic, magicBytes) == 0;
-  if (ours && got < static_cast<int64_t>(kIndexHeaderBytes)) return BuildIndex(log);
+  if (ours && got < static_cast<int64_t>(kIndexHeaderBytes)) return buildAnew();
   if (!ours || std::memcmp(bytes, kIndexMagic, sizeof kIndexMagic) != 0) {
     // Someone else's file under our name: never written into.
     CloseIndex(log);
@@ -219,7 +239,7 @@ int OpenIndex(LogFile* log, int mode) {
   }
   IndexHeader header;
   DecodeIndexHeader(bytes, &header);
-  if (!HeaderUsable(log, header)) return BuildIndex(log);
+  if (!HeaderUsable(log, header)) return buildAnew();
   state->header = header;
   MapIndexForReads(state);
   return 0;
@@ -255,6 +275,13 @@ void TellIndexOff(LogFile* log, const std::u16string& reason) {
   if (state == nullptr || state->toldOff) return;
   state->toldOff = true;
   ReportMessage(MSG_INDEX_OFF, SEVERITY_WARNING, ReplaceExtensionOf(log->path, u"ZBI"), reason);
+}
+
+void TellIndexScan(LogFile* log, const std::u16string& reason) {
+  IndexState* state = log->index;
+  if (state == nullptr || state->toldOff) return;
+  state->toldOff = true;
+  ReportMessage(MSG_INDEX_SCAN_READ_ONLY, SEVERITY_WARNING, ReplaceExtensionOf(log->path, u"ZBI"), reason);
 }
 
 void AbandonIndex(LogFile* log) {

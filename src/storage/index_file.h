@@ -130,6 +130,9 @@ void AbandonIndex(LogFile* log);
 // Tells the user, once until an index is in use again, that the log goes on without its
 // index and why.
 void TellIndexOff(LogFile* log, const std::u16string& reason);
+// The same for a read-only log whose index can be neither written nor used: its searches scan
+// the log (message 23, once).
+void TellIndexScan(LogFile* log, const std::u16string& reason);
 // Called by the log file after each of its writes: the next flush stamps the header anew.
 void NoteLogWritten(LogFile* log);
 

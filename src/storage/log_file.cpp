@@ -181,13 +181,22 @@ class CallMatcher {
 };
 
 // Opens the log file with the card's retries and checks its shape: the handle and the
-// number of whole records, or null after a message.
-PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records) {
+// number of whole records, or null after a message. A file that refuses writing but may be
+// read is opened for reading at once (*readOnly says why): waiting would not change its
+// permissions. A card that refuses both is waited for, as before.
+PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records, WinError* readOnly) {
   PlatformFile* file = nullptr;
+  *readOnly = ERROR_SUCCESS;
   for (int attempt = 1;; ++attempt) {
     file = FileOpen(path, ACCESS_READ_WRITE, SHARE_READ, FileDisposition::OpenExisting);
     if (file != nullptr) break;
     const WinError error = GetLastError();
+    // Read-only, it still takes the share markers: no other program writes it while we show it.
+    if (DeniesWriting(error) &&
+        (file = FileOpen(path, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting)) != nullptr) {
+      *readOnly = error;
+      break;
+    }
     if (attempt >= kStorageAttempts) {
       ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, path, error);
       return nullptr;
@@ -242,16 +251,23 @@ void StartRowCache(LogFile* log) {
   if (GetStorageOptions().rowCache != 0) BuildRowCache(log, GetStorageOptions().rowCache);
 }
 
+void NoteReadOnly(LogFile* log, WinError readOnly) {
+  log->readOnlyError = readOnly;
+  if (readOnly != ERROR_SUCCESS) ReportMessage(MSG_LOG_OPENED_READ_ONLY, SEVERITY_WARNING, log->path, ErrorText(readOnly));
+}
+
 // The log's name names another file now: that file becomes the log, as if opened at start.
 // When it cannot be opened (removed, say) the open's own message tells why, never that the
 // log was opened again; the log keeps its old handle and takes no more writes.
 void ReopenReplacedLog(LogFile* log) {
   uint32_t records = 0;
+  WinError readOnly = ERROR_SUCCESS;
   // A log that is away (a card taken out, the file moved) refuses this write with the open's
   // message; once it is back under its name, writing goes on.
-  PlatformFile* file = OpenLogHandle(log->path, &records);
+  PlatformFile* file = OpenLogHandle(log->path, &records, &readOnly);
   if (file == nullptr) return;
   ReportMessage(MSG_LOG_REPLACED, SEVERITY_WARNING, log->path);
+  NoteReadOnly(log, readOnly);
   const bool indexed = IndexWanted(log);
   CloseIndex(log);
   FreeRowCache(log);
@@ -400,6 +416,10 @@ int CheckLogWritable(LogFile* log) {
     ReopenReplacedLog(log);
     return -1;
   }
+  if (log->readOnlyError != ERROR_SUCCESS) {
+    ReportMessage(MSG_LOG_WRITE_REFUSED, SEVERITY_ERROR, log->path, ErrorText(log->readOnlyError));
+    return -1;
+  }
   if (log->brokenLine != 0) {
     ReportMessage(MSG_LOG_READ_ONLY, SEVERITY_ERROR, log->path, log->brokenLine);
     return -1;
@@ -425,13 +445,15 @@ LogFile* OpenLogFile(const std::u16string& path) {
     return nullptr;
   }
   uint32_t records = 0;
-  log->file = OpenLogHandle(path, &records);
+  WinError readOnly = ERROR_SUCCESS;
+  log->file = OpenLogHandle(path, &records, &readOnly);
   if (log->file == nullptr) {
     delete log;
     return nullptr;
   }
   log->recordCount = records;
   log->path = path;
+  NoteReadOnly(log, readOnly);
   RemoveStaleShiftFile(log);
   StartRowCache(log);
   RememberFileStamp(log);

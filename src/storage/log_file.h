@@ -30,6 +30,10 @@ struct LogFile {
   // A line found out of shape while reading (another program changed the file): the log is
   // read-only from then on, and says so at every write. 0 while the log is whole.
   uint32_t brokenLine = 0;
+  // Why the file could be opened for reading only (a read-only medium, no write permission):
+  // the log is shown, searched and exported, and every write is refused naming this. 0 while
+  // the log was opened for writing.
+  WinError readOnlyError = ERROR_SUCCESS;
   // The file's size and last-write time as this program last left or found them: anything
   // else before a write means another program changed the file.
   uint64_t knownSize = 0;
@@ -50,7 +54,8 @@ inline constexpr uint32_t kStorageRetryMs = 50;
 // All operations return 0 or -1; a failure has been reported through ReportMessage.
 // The file must exist and be whole 202-byte lines (a line of another length, or a file that is
 // no backup text, is refused with message 11 or 10); null on failure. An append of many records
-// that a kill cut off is taken back first (storage/append_journal.h).
+// that a kill cut off is taken back first (storage/append_journal.h). A file that may be read
+// but not written is opened for reading, with message 18 once (LogFile::readOnlyError).
 [[nodiscard]] LogFile* OpenLogFile(const std::u16string& path);
 int CloseLogFile(LogFile* log);                    // also frees the LogFile
 [[nodiscard]] int AppendRecord(LogFile* log, QsoRecord* record);
@@ -80,7 +85,8 @@ int CloseLogFile(LogFile* log);                    // also frees the LogFile
 void RecountRecords(LogFile* log);
 // The new file a physical delete or a reorganisation writes before it takes the log's name.
 std::u16string ShiftFilePath(const std::u16string& logPath);
-// Before a write: 0 when the log may be written. -1 after a message when it is out of shape,
+// Before a write: 0 when the log may be written. -1 after a message when it was opened for
+// reading only (message 19 naming the file and why), when it is out of shape,
 // or when its name now names another file (the log is then opened anew from that name, and
 // its index checked against it as at start, so that the caller's rows no longer count), or
 // when another program changed the file since this program last wrote or read its size (the

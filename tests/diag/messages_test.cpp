@@ -26,7 +26,7 @@ TEST(MessageTableTest, CodesAreUniqueAndEveryTextTakesItsArgumentCount) {
     }
     EXPECT_EQ(placeholders, entry->argumentCount) << entry->code;
   }
-  EXPECT_EQ(entries, 60u);
+  EXPECT_EQ(entries, 64u);
 }
 
 struct BoxCase {

@@ -1,6 +1,8 @@
 // Start-up in its failure cases, the single instance, the keys the terminal must deliver, and
 // the layout written at exit.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -57,6 +59,40 @@ TEST(EndToEnd, ABaseLogThatCannotBeOpenedGivesMessage2AndNoList) {
   session->Keys("M-x");
   int status = -1;
   EXPECT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+}
+
+// A FIFO in place of the settings file would block the start for ever, a link to /dev/zero
+// would read until memory ran out: the start names the file and goes on the defaults, and
+// leaves the file as it found it, at the end as well.
+TEST(EndToEnd, ASettingsFileThatIsNoRegularFileIsToldAndLeftAlone) {
+  const struct {
+    const char* name;
+    int (*make)(const char* path);
+    bool (*isStill)(const struct stat& st);
+  } cases[] = {
+      {"FIFO", [](const char* path) { return mkfifo(path, 0600); }, [](const struct stat& st) { return S_ISFIFO(st.st_mode); }},
+      {"link to /dev/zero", [](const char* path) { return symlink("/dev/zero", path); },
+       [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir home;
+    ASSERT_EQ(c.make(home.File("registry.reg").c_str()), 0);
+    auto session = StartZelbce(home.path());
+    ASSERT_TRUE(session->WaitFor("ZELB0069-W")) << session->Screen();
+    EXPECT_TRUE(session->WaitFor("registry.reg」")) << session->Screen();
+    EXPECT_TRUE(session->WaitFor("registry.reg」は読み込みません（通常のファイル")) << session->Screen();
+    session->Keys("Enter");
+    ASSERT_TRUE(session->WaitForGone("ZELB0069-W")) << session->Screen();
+    ASSERT_TRUE(session->WaitFor("ﾌｧｲﾙ(F)")) << session->Screen();
+    session->Keys("M-x");
+    int status = -1;
+    ASSERT_TRUE(test::WaitForEnd(*session, &status)) << session->Screen();
+    EXPECT_EQ(status, 0);
+    struct stat st {};
+    ASSERT_EQ(lstat(home.File("registry.reg").c_str(), &st), 0);
+    EXPECT_TRUE(c.isStill(st));
+  }
 }
 
 // A start that ends early says why on the screen the user is back on, after the program's own

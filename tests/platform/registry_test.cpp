@@ -476,6 +476,48 @@ TEST_F(RegistryTest, InjectedFaultsHitTheChosenCall) {
   EXPECT_EQ(e, ERROR_FILE_NOT_FOUND);
 }
 
+// A FIFO would block the first read for ever and /dev/zero never ends: neither is read or
+// written. The settings live in memory for the run, and the file stays what it was.
+TEST_F(RegistryTest, ANonRegularFileIsNeverReadNorWritten) {
+  struct Case {
+    const char* name;
+    bool (*make)(const std::string& path);
+    bool (*isStill)(const struct stat& st);
+  };
+  const Case cases[] = {
+      {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; },
+       [](const struct stat& st) { return S_ISFIFO(st.st_mode); }},
+      {"link to /dev/zero", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; },
+       [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(File().c_str());
+    ASSERT_TRUE(c.make(File()));
+    Restart();
+    // In a child with a deadline: a read that blocks fails the test instead of hanging it.
+    EXPECT_TRUE(test::InOtherProcess([] {
+      alarm(10);
+      HKEY key = nullptr;
+      if (RegOpenKey(kSettings, &key) != ERROR_FILE_NOT_FOUND) return false;
+      if (RegistryFileRefused() != ERROR_BAD_FILE_TYPE) return false;
+      {
+        Key k(kSettings);
+        if (k.Set(u"Version", 256) != ERROR_SUCCESS || k.Close() != ERROR_SUCCESS) return false;
+      }
+      Key again(kSettings);
+      return again.Dword(u"Version") == 256 && RegDeleteKey(kSettings) == ERROR_BAD_FILE_TYPE;
+    }));
+    struct stat st {};
+    ASSERT_EQ(lstat(File().c_str(), &st), 0);
+    EXPECT_TRUE(c.isStill(st));
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{File().substr(File().rfind('/') + 1)});
+  }
+  std::remove(File().c_str());
+  Restart();
+  EXPECT_EQ(RegistryFileRefused(), ERROR_SUCCESS);
+}
+
 TEST_F(RegistryTest, FileLocationFollowsTheEnvironment) {
   struct Saved {
     const char* name;
