@@ -17,11 +17,6 @@
 namespace zelb::test {
 namespace {
 
-struct CommandRun {
-  int status;
-  std::string output;
-};
-
 class OutputCommandsTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -47,14 +42,7 @@ class OutputCommandsTest : public testing::Test {
   }
 
   CommandRun Run(const char* program, const std::string& arguments) const {
-    const std::string command = "ZELBCE_HOME=" + dir_.File("home") + " " + program + " " + arguments + " 2>&1";
-    CommandRun run{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[512];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    run.status = pclose(pipe);
-    return run;
+    return RunCommandLine("ZELBCE_HOME=" + dir_.File("home") + " " + program + " " + arguments);
   }
   std::string FolderName() const { return dir_.path().substr(dir_.path().rfind('/') + 1); }
 

@@ -12,26 +12,14 @@
 namespace zelb {
 namespace {
 
-struct CommandRun {
-  int status;
-  std::string output;
-};
-
-CommandRun RunCommand(const std::string& arguments) {
-  const std::string command = std::string(ZELBJAALL_PATH) + " " + arguments + " 2>&1";
-  CommandRun run{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[512];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  run.status = pclose(pipe);
-  return run;
+test::CommandRun RunCommand(const std::string& arguments) {
+  return test::RunCommandLine(std::string(ZELBJAALL_PATH) + " " + arguments);
 }
 
 TEST(JaallCommandTest, BuildsADirectoryTheReaderGivesBack) {
   test::TempDir dir;
   test::WriteBytes(dir.File("list.txt"), "# call, name, code\nJA1ABC, 山田, 100101\n7K4XYZ, ｻﾄｳ, 01001A\n");
-  const CommandRun run = RunCommand(dir.File("list.txt") + " " + dir.File("JAALL.ZBJ"));
+  const test::CommandRun run = RunCommand(dir.File("list.txt") + " " + dir.File("JAALL.ZBJ"));
   ASSERT_EQ(run.status, 0) << run.output;
   JaallDirectory* directory = OpenJaallDirectory(dir.WideFile("JAALL.ZBJ"));
   ASSERT_NE(directory, nullptr);
@@ -49,12 +37,12 @@ TEST(JaallCommandTest, ABadLineIsNamedAndTheOldDirectoryKept) {
   test::TempDir dir;
   test::WriteBytes(dir.File("JAALL.ZBJ"), "old");
   test::WriteBytes(dir.File("list.txt"), "JA1ABC,A,1001\nJA1ABC/P,B,1002\n");
-  const CommandRun run = RunCommand(dir.File("list.txt") + " " + dir.File("JAALL.ZBJ"));
+  const test::CommandRun run = RunCommand(dir.File("list.txt") + " " + dir.File("JAALL.ZBJ"));
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("list.txt line 2: call sign \"JA1ABC/P\""), std::string::npos) << run.output;
   EXPECT_EQ(test::ReadBytes(dir.File("JAALL.ZBJ")), "old");
 
-  const CommandRun missing = RunCommand(dir.File("none.txt") + " " + dir.File("JAALL.ZBJ"));
+  const test::CommandRun missing = RunCommand(dir.File("none.txt") + " " + dir.File("JAALL.ZBJ"));
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.output.find("cannot read"), std::string::npos) << missing.output;
 }

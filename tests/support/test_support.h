@@ -29,6 +29,14 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // it. True when it returned true and the child ended normally.
 bool InOtherProcess(const std::function<bool()>& work);
 
+// A command line run through the shell, as a user's script would run it: its wait status
+// (-1 when it could not be started) and what it wrote to stdout and stderr together.
+struct CommandRun {
+  int status;
+  std::string output;
+};
+CommandRun RunCommandLine(const std::string& commandLine);
+
 std::u16string Utf16(const std::string& utf8);
 std::string Utf8(const std::u16string& utf16);
 
