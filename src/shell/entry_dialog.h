@@ -48,12 +48,13 @@ LRESULT SendEntryCommand(HWND dialog, uint16_t command, const void* argument = n
 enum class SaveResult {
   Saved,            // the record is in the log and on disk
   SavedUnindexed,   // in the log and on disk, but its call is not in the index
-  NotSaved,         // nothing reached the log: the typed QSO is kept
+  NotSaved,         // not known to be on disk: the typed QSO is kept (the row stays in the
+                    // log only when the failed sync's take-back failed too)
 };
 SaveResult SaveNewQso(HWND dialog);
 // Appends `record` to `list`'s log as a new QSO (its row and mark set here: 'I' in the base
 // log), syncs it to the disk and indexes it, then shows it in the list. NotSaved leaves the
-// log as it was.
+// log as it was, unless the record could be neither synced nor taken back.
 SaveResult AppendNewQso(LogList* list, QsoRecord* record);
 // 0 when the dialog may close (written, nothing to write, or the user said no); -1 when the
 // row could not be written: the dialog stays open with its fields.

@@ -76,10 +76,11 @@ SaveResult AppendNewQso(LogList* list, QsoRecord* record) {
   record->row = static_cast<int32_t>(log->recordCount - 1);
   if (SyncLogData(log) != 0) {
     // Not known to last: taken back, so that the kept fields can be saved again without a copy.
-    if (TakeBackAppend(log, static_cast<uint32_t>(record->row)) == 0) {
-      RefreshLogListsOf(log);
-      return SaveResult::NotSaved;
-    }
+    // A row that cannot be taken back either stays in the list, but the QSO is still not
+    // saved: the dialog keeps it rather than forget a contact a power cut may yet take.
+    (void)TakeBackAppend(log, static_cast<uint32_t>(record->row));
+    RefreshLogListsOf(log);
+    return SaveResult::NotSaved;
   }
   const bool indexed = IndexRecord(log, *record);
   ShowSaved(list);

@@ -39,7 +39,17 @@ inline IndexContents SortedContents(const std::string& bytes) {
   return contents;
 }
 
-class PowerCutTest : public testing::Test {
+// The scratch folder of the runs that drive the storage calls themselves.
+class ScratchFolder : public testing::Test {
+ protected:
+  TempDir dir_;
+  std::string logPath_ = dir_.File("BACKUP.TXT");
+};
+
+// Over a fixture with a scratch folder `dir_` and a base log `logPath_` (ScratchFolder, or the
+// shell's fixture that starts the whole program).
+template <typename Base>
+class PowerCutFixture : public Base {
  protected:
   using Check = std::function<std::string()>;
 
@@ -50,11 +60,11 @@ class PowerCutTest : public testing::Test {
   void CutEverywhere(const std::string& path, const std::function<void()>& prepare,
                      const std::function<void()>& work, const Check& check) {
     prepare();
-    oldLog_ = ReadBytes(logPath_);
-    StartPowerCutRun(PowerCutPlan{Utf16(dir_.path()), 0, PowerCutTear::None, 1});
+    oldLog_ = ReadBytes(watchedLog_);
+    StartPowerCutRun(PowerCutPlan{Utf16(this->dir_.path()), 0, PowerCutTear::None, 1});
     work();
     const uint64_t steps = PowerCutSteps();
-    newLog_ = ReadBytes(logPath_);
+    newLog_ = ReadBytes(watchedLog_);
     ApplyPowerCut();
     ASSERT_GT(steps, 0u);
     std::string tally = "[power cut] " + path + ": " + std::to_string(steps) + " steps";
@@ -66,12 +76,12 @@ class PowerCutTest : public testing::Test {
         prepare();
         ClearRecordedMessageBoxes();
         promised_ = false;
-        StartPowerCutRun(PowerCutPlan{Utf16(dir_.path()), cut, tear, static_cast<uint32_t>(cut * 7919 + steps)});
+        StartPowerCutRun(PowerCutPlan{Utf16(this->dir_.path()), cut, tear, static_cast<uint32_t>(cut * 7919 + steps)});
         work();
         ApplyPowerCut();
         ClearRecordedMessageBoxes();
         ++left[check()];
-        if (HasFatalFailure()) return;
+        if (testing::Test::HasFatalFailure()) return;
       }
       tally += tear == PowerCutTear::None ? "; unsynced dropped:" : "; last write torn:";
       for (const auto& [what, count] : left) tally += " " + what + " x" + std::to_string(count);
@@ -83,7 +93,7 @@ class PowerCutTest : public testing::Test {
   // last of them when the path's call returned success). Returns which one, by `names`.
   std::string ExpectLogOneOf(const std::string& logPath, const std::vector<std::string>& allowed,
                              const std::vector<std::string>& names) {
-    if (HasFatalFailure()) return "";
+    if (testing::Test::HasFatalFailure()) return "";
     LogFile* log = OpenLogFile(Utf16(logPath));
     const std::string codes = ReportedCodes();
     EXPECT_NE(log, nullptr) << "the log does not open:" << codes;
@@ -137,12 +147,12 @@ class PowerCutTest : public testing::Test {
 
   // The base log is the old or the new one, its index right.
   std::string ExpectOldOrNewIndexed() {
-    return ExpectLogOneOf(logPath_, {oldLog_, newLog_}, {"old log", "new log"}) + ExpectIndexRight(logPath_);
+    return ExpectLogOneOf(watchedLog_, {oldLog_, newLog_}, {"old log", "new log"}) + ExpectIndexRight(watchedLog_);
   }
 
-  TempDir dir_;
   TempDir fresh_;
-  std::string logPath_ = dir_.File("BACKUP.TXT");
+  // The log whose old and new files a run compares: the base log unless a path writes another.
+  std::string watchedLog_ = this->logPath_;
   // The log before the path and after it ran uncut.
   std::string oldLog_;
   std::string newLog_;
@@ -152,5 +162,7 @@ class PowerCutTest : public testing::Test {
   // counted in the tally rather than failed.
   std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> knownGaps_;
 };
+
+using PowerCutTest = PowerCutFixture<ScratchFolder>;
 
 }  // namespace zelb::test
