@@ -56,7 +56,9 @@ bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uin
 // call then fails with ERROR_NOT_READY, changing nothing). Without a run they do nothing.
 bool PowerCutWrite(const PlatformFile* file, uint64_t offset, const void* data, uint32_t n);
 bool PowerCutSetEnd(int fd, dev_t device, ino_t inode, const std::string& native, uint64_t size);
-bool PowerCutSync(const PlatformFile* file);
+// `withTimes` for a full sync; a data sync leaves the last-write time on the disk as it was
+// unless the size changed (the size is what a data sync must write with the data).
+bool PowerCutSync(const PlatformFile* file, bool withTimes);
 // An open that may create: a step only when nothing is at the path yet, or for CreateAlways.
 bool PowerCutOpen(const std::string& native, FileDisposition disposition);
 void PowerCutCreated(const PlatformFile* file);

@@ -214,7 +214,7 @@ bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime) {
 bool FileFlush(PlatformFile* file) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::Flush, file)) return false;
-  if (!PowerCutSync(file)) return Fail(ERROR_NOT_READY);
+  if (!PowerCutSync(file, true)) return Fail(ERROR_NOT_READY);
   if (::fsync(file->fd) != 0) return Fail(WinErrorFromErrno(errno));
   return true;
 }
@@ -222,7 +222,7 @@ bool FileFlush(PlatformFile* file) {
 bool FileSyncData(PlatformFile* file) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::Flush, file)) return false;
-  if (!PowerCutSync(file)) return Fail(ERROR_NOT_READY);
+  if (!PowerCutSync(file, false)) return Fail(ERROR_NOT_READY);
   if (::fdatasync(file->fd) != 0) return Fail(WinErrorFromErrno(errno));
   return true;
 }

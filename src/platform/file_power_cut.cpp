@@ -48,6 +48,14 @@ struct FolderChange {
 
 using InodeKey = std::pair<dev_t, ino_t>;
 
+// A file's last-write time and size as the disk holds them, kept from its first change in the
+// run until a sync writes them.
+struct DiskTimes {
+  std::string path;
+  struct timespec time {};
+  uint64_t size = 0;
+};
+
 std::mutex cutMutex;
 std::atomic<bool> running{false};
 PowerCutPlan plan;
@@ -57,6 +65,7 @@ uint64_t sequence = 0;
 bool cut = false;
 std::map<InodeKey, TrackedFile> files;
 std::vector<FolderChange> folderChanges;
+std::map<InodeKey, DiskTimes> diskTimes;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -96,7 +105,10 @@ TrackedFile& Track(int fd, dev_t device, ino_t inode, const std::string& native)
   tracked.path = native;
   ReadAll(fd, &tracked.synced);
   struct stat st {};
-  if (::fstat(fd, &st) == 0) tracked.syncedTime = st.st_mtim;
+  if (::fstat(fd, &st) == 0) {
+    tracked.syncedTime = st.st_mtim;
+    if (diskTimes.count(key) == 0) diskTimes[key] = DiskTimes{native, st.st_mtim, static_cast<uint64_t>(st.st_size)};
+  }
   return tracked;
 }
 
@@ -154,6 +166,7 @@ void KeepRemoved(const std::string& native, FolderChange* change) {
   change->restores = true;
   change->mode = st.st_mode & 07777;
   change->time = st.st_mtim;
+  diskTimes.erase(InodeKey{st.st_dev, st.st_ino});
   const auto found = files.find(InodeKey{st.st_dev, st.st_ino});
   if (found != files.end()) {
     change->bytes = AfterCut(found->second, nullptr, 0);
@@ -179,6 +192,7 @@ void StartPowerCutRun(const PowerCutPlan& newPlan) {
   cut = false;
   files.clear();
   folderChanges.clear();
+  diskTimes.clear();
   running = true;
 }
 
@@ -210,6 +224,12 @@ void ApplyPowerCut() {
     WriteWhole(tracked.path, bytes, plan.tear == PowerCutTear::None ? &tracked.syncedTime : nullptr,
                st.st_mode & 07777);
   }
+  for (const auto& [key, times] : diskTimes) {
+    struct stat st {};
+    if (::stat(times.path.c_str(), &st) != 0 || st.st_ino != key.second) continue;
+    const struct timespec both[2] = {{0, UTIME_OMIT}, times.time};
+    ::utimensat(AT_FDCWD, times.path.c_str(), both, 0);
+  }
   for (auto it = folderChanges.rbegin(); it != folderChanges.rend(); ++it) {
     switch (it->kind) {
       case EntryChange::Create:
@@ -226,6 +246,7 @@ void ApplyPowerCut() {
   }
   files.clear();
   folderChanges.clear();
+  diskTimes.clear();
 }
 
 bool PowerCutWrite(const PlatformFile* file, uint64_t offset, const void* data, uint32_t n) {
@@ -248,13 +269,20 @@ bool PowerCutSetEnd(int fd, dev_t device, ino_t inode, const std::string& native
   return true;
 }
 
-bool PowerCutSync(const PlatformFile* file) {
+bool PowerCutSync(const PlatformFile* file, bool withTimes) {
   if (!running.load(std::memory_order_relaxed)) return true;
   std::lock_guard<std::mutex> guard(cutMutex);
   if (!running || !Tracked(file->native)) return true;
   if (!Step()) return false;
+  const InodeKey key{file->device, file->inode};
   // What it holds now is what the disk holds: copied afresh at its next change.
-  files.erase(InodeKey{file->device, file->inode});
+  files.erase(key);
+  const auto times = diskTimes.find(key);
+  struct stat st {};
+  if (times != diskTimes.end() &&
+      (withTimes || (::fstat(file->fd, &st) == 0 && static_cast<uint64_t>(st.st_size) != times->second.size))) {
+    diskTimes.erase(times);
+  }
   return true;
 }
 
@@ -299,6 +327,8 @@ bool PowerCutRename(const PlatformFile* file, const std::string& target) {
   folderChanges.push_back(std::move(change));
   const auto found = files.find(InodeKey{file->device, file->inode});
   if (found != files.end()) found->second.path = target;
+  const auto times = diskTimes.find(InodeKey{file->device, file->inode});
+  if (times != diskTimes.end()) times->second.path = target;
   return true;
 }
 

@@ -136,7 +136,8 @@ void ClearFileFaults();
 // While a run records, every call that changes a file under `folder` (a write, a set-end, a
 // create, a truncating open, a rename, a delete, a sync of a file or of its folder) counts one
 // step, and the seam remembers what has not reached the disk: a file's writes and set-ends
-// until the file is synced, a create, rename or delete until its folder is synced. At step
+// until the file is synced, its last-write time until a FileFlush (or a data sync that wrote
+// a new size), a create, rename or delete until its folder is synced. At step
 // `cutAt` the power goes: that call and every later changing call fail with ERROR_NOT_READY.
 // After the caller has closed its handles, ApplyPowerCut puts the files as the disk would
 // hold them after the cut: unsynced writes dropped whole (Tear::None), or kept with the last

@@ -46,6 +46,41 @@ TEST_F(PowerCutTest, UnsyncedWritesAndSetEndsAreLostAndSyncedOnesKept) {
   EXPECT_EQ(Bytes("log"), "ab23456789");
 }
 
+// A data sync writes the bytes, and the size when it changed, but not the last-write time:
+// after the cut a rewrite in place may show the time it had before.
+TEST_F(PowerCutTest, OnlyAFullSyncOrANewSizeKeepsTheLastWriteTime) {
+  const struct {
+    const char* name;
+    bool grows;
+    bool fullSync;
+    bool timeKept;
+  } cases[] = {
+      {"rewrite, data sync", false, false, false},
+      {"rewrite, full sync", false, true, true},
+      {"append, data sync", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(dir_.File("log"), "0123456789");
+    ASSERT_TRUE(SetPathLastWriteTime(dir_.WideFile("log"), 130000000000000000ULL));
+    Start();
+    PlatformFile* file = Open("log", FileDisposition::OpenExisting);
+    if (c.grows) {
+      ASSERT_TRUE(FileSeek(file, 0, SeekOrigin::End, nullptr));
+    }
+    ASSERT_TRUE(Write(file, "ab"));
+    ASSERT_TRUE(c.fullSync ? FileFlush(file) : FileSyncData(file));
+    uint64_t written = 0;
+    ASSERT_TRUE(FileLastWriteTime(file, &written));
+    FileClose(file);
+    ApplyPowerCut();
+    EXPECT_EQ(Bytes("log"), c.grows ? "0123456789ab" : "ab23456789");
+    uint64_t now = 0;
+    ASSERT_TRUE(PathLastWriteTime(dir_.WideFile("log"), &now));
+    EXPECT_EQ(now, c.timeKept ? written : 130000000000000000ULL);
+  }
+}
+
 TEST_F(PowerCutTest, TheTearingVariantKeepsEarlierWritesAndCutsTheLastShort) {
   WriteBytes(dir_.File("log"), "0123456789");
   for (uint32_t seed = 1; seed <= 20; ++seed) {

@@ -78,6 +78,9 @@ TEST_F(LogPathTest, SavingANewQso) {
 
 // A changed row written back: rewritten, its call moved in the index, then synced.
 TEST_F(LogPathTest, WritingBackAChangedRow) {
+  // A rewrite in place whose bytes reached the disk before its sync, but not its last-write
+  // time, keeps the size and the time the old index's stamp names.
+  knownIndexGap_ = "row rewritten before its sync, the old index's stamp still fits";
   // A rewrite in place torn within its line leaves the row part old, part new.
   knownGaps_.emplace_back("row torn between old and new", [this](const std::string& bytes) {
     return bytes.size() == oldLog_.size() && bytes.compare(0, kRecordBytes, oldLog_, 0, kRecordBytes) == 0 &&

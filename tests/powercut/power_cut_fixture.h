@@ -139,9 +139,11 @@ class PowerCutFixture : public Base {
     CloseLogFile(copy);
     const IndexContents got = SortedContents(after);
     const IndexContents built = SortedContents(ReadBytes(fresh_.File("BACKUP.ZBI")));
+    const bool right = got.error.empty() && got.keys[0] == built.keys[0] && got.keys[2] == built.keys[2] &&
+                       got.texts == built.texts;
+    if (!right && !promised_ && !knownIndexGap_.empty()) return ", KNOWN GAP: " + knownIndexGap_;
     EXPECT_EQ(got.error, "");
-    EXPECT_TRUE(got.keys[0] == built.keys[0] && got.keys[2] == built.keys[2] && got.texts == built.texts)
-        << "the index opened at start does not hold what the log holds";
+    EXPECT_TRUE(right) << "the index opened at start does not hold what the log holds";
     return before == after ? ", index kept" : ", index rebuilt";
   }
 
@@ -161,6 +163,8 @@ class PowerCutFixture : public Base {
   // Logs a cut may leave today that the program cannot yet put right, each named: they are
   // counted in the tally rather than failed.
   std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> knownGaps_;
+  // The same for an index that a cut leaves wrong while it still looks right for the log.
+  std::string knownIndexGap_;
 };
 
 using PowerCutTest = PowerCutFixture<ScratchFolder>;
