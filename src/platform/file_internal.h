@@ -57,6 +57,22 @@ bool TakeFileFault(FileOp op, const std::u16string& path, uint64_t position, uin
 inline constexpr WinError kKilledAfterWrite = 0xDEADDEAD;
 [[noreturn]] void EndAsKilled();
 
+// The power-cut seam (file_power_cut.cpp). Each is called before the change it names, counts
+// one step for a file under the run's folder, and returns false once the power has gone (the
+// call then fails with ERROR_NOT_READY, changing nothing). Without a run they do nothing.
+bool PowerCutWrite(const PlatformFile* file, uint64_t offset, const void* data, uint32_t n);
+bool PowerCutSetEnd(int fd, dev_t device, ino_t inode, const std::string& native, uint64_t size);
+// `withTimes` for a full sync; a data sync leaves the last-write time on the disk as it was
+// unless the size changed (the size is what a data sync must write with the data).
+bool PowerCutSync(const PlatformFile* file, bool withTimes);
+// An open that may create: a step only when nothing is at the path yet, or for CreateAlways.
+bool PowerCutOpen(const std::string& native, FileDisposition disposition);
+void PowerCutCreated(const PlatformFile* file);
+// A rename over `target` (which may hold another file), then the sync of the target's folder.
+bool PowerCutRename(const PlatformFile* file, const std::string& target);
+bool PowerCutFolderSync(const std::string& folder);
+bool PowerCutDelete(const std::string& native);
+
 // The native form of a caller's path: UTF-8, cut at the first NUL as the handheld's API did.
 std::string NativePath(const std::u16string& path);
 // Refines ENOENT: a missing folder on the way is "path not found", as Windows tells them apart.

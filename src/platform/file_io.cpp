@@ -95,11 +95,12 @@ bool WriteSpan(PlatformFile* file, uint64_t offset, const void* buffer, uint32_t
   const bool faulted = TakeFileFault(FileOp::Write, file->path, offset, n, &allowed, &injected);
   if (faulted && allowed == 0) return Fail(injected);
   if (!(file->access & ACCESS_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  const uint32_t toWrite = faulted ? std::min(allowed, n) : n;
+  if (!PowerCutWrite(file, offset, buffer, toWrite)) return Fail(ERROR_NOT_READY);
 
   struct stat before {};
   ::fstat(file->fd, &before);
   int err = 0;
-  const uint32_t toWrite = faulted ? std::min(allowed, n) : n;
   *written = WriteFully(file->fd, offset, static_cast<const unsigned char*>(buffer), toWrite, &err);
   if (*written > 0) {
     AdvanceLastWriteTime(file->fd, FileTimeFromTimespec(before.st_mtim));
@@ -181,6 +182,9 @@ bool FileSetEnd(PlatformFile* file) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::SetEnd, file)) return false;
   if (!(file->access & ACCESS_WRITE)) return Fail(ERROR_ACCESS_DENIED);
+  if (!PowerCutSetEnd(file->fd, file->device, file->inode, file->native, file->position)) {
+    return Fail(ERROR_NOT_READY);
+  }
   struct stat before {};
   const bool known = ::fstat(file->fd, &before) == 0;
   if (::ftruncate(file->fd, static_cast<off_t>(file->position)) != 0) {
@@ -216,6 +220,7 @@ bool FileLastWriteTime(PlatformFile* file, uint64_t* fileTime) {
 bool FileFlush(PlatformFile* file) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::Flush, file)) return false;
+  if (!PowerCutSync(file, true)) return Fail(ERROR_NOT_READY);
   if (::fsync(file->fd) != 0) return Fail(WinErrorFromErrno(errno));
   return true;
 }
@@ -223,6 +228,7 @@ bool FileFlush(PlatformFile* file) {
 bool FileSyncData(PlatformFile* file) {
   if (!file) return Fail(ERROR_INVALID_HANDLE);
   if (Injected(FileOp::Flush, file)) return false;
+  if (!PowerCutSync(file, false)) return Fail(ERROR_NOT_READY);
   if (::fdatasync(file->fd) != 0) return Fail(WinErrorFromErrno(errno));
   return true;
 }

@@ -175,9 +175,13 @@ bool HeldByAnyOpen(const std::string& nativePath) {
 
 namespace {
 
-bool SyncFolderOf(const std::string& nativePath) {
+std::string FolderOf(const std::string& nativePath) {
   const size_t slash = nativePath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+}
+
+bool SyncFolderOf(const std::string& nativePath) {
+  const std::string folder = FolderOf(nativePath);
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) {
     SetLastError(OpenErrorFromErrno(errno, folder));
@@ -238,6 +242,7 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
   int flags = (effectiveAccess & ACCESS_WRITE) ? O_RDWR : O_RDONLY;
 
   std::lock_guard<std::mutex> guard(shareMutex);
+  if (!PowerCutOpen(native, disposition)) return Fail(ERROR_NOT_READY);
   int fd = -1;
   bool existed = true;
   switch (disposition) {
@@ -311,6 +316,10 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
       return Fail(shared);
     }
   }
+  if (truncates && existed && !PowerCutSetEnd(fd, st.st_dev, st.st_ino, native, 0)) {
+    ::close(fd);
+    return Fail(ERROR_NOT_READY);
+  }
   if (truncates && existed && ::ftruncate(fd, 0) != 0) {
     const int err = errno;
     ::close(fd);
@@ -326,6 +335,7 @@ PlatformFile* FileOpen(const std::u16string& path, uint32_t access, uint32_t sha
   file->path = path;
   file->native = native;
   openFiles.push_back(file);
+  if (!existed) PowerCutCreated(file);
   // As on Windows, a successful open of a file that was already there says so.
   const bool reportsExisting = existed && (disposition == FileDisposition::CreateAlways ||
                                            disposition == FileDisposition::OpenAlways);
@@ -350,7 +360,12 @@ bool SyncFolderHolding(const std::u16string& path) {
     SetLastError(injected);
     return false;
   }
-  return SyncFolderOf(NativePath(path));
+  const std::string native = NativePath(path);
+  if (!PowerCutFolderSync(FolderOf(native))) {
+    SetLastError(ERROR_NOT_READY);
+    return false;
+  }
+  return SyncFolderOf(native);
 }
 
 FileIdentity IdentityOf(const PlatformFile* file) {
@@ -388,8 +403,17 @@ bool FileReplacePath(PlatformFile* file, const std::u16string& target) {
   struct stat st {};
   if (::stat(native.c_str(), &st) == 0) ::fchmod(file->fd, st.st_mode & 07777);
   std::lock_guard<std::mutex> guard(shareMutex);
+  if (!PowerCutRename(file, destination)) {
+    SetLastError(ERROR_NOT_READY);
+    return false;
+  }
   if (::rename(file->native.c_str(), destination.c_str()) != 0) {
     SetLastError(WinErrorFromErrno(errno));
+    return false;
+  }
+  // Moved, but not lasting: a power cut now takes the move back.
+  if (!PowerCutFolderSync(FolderOf(destination))) {
+    SetLastError(ERROR_NOT_READY);
     return false;
   }
   (void)SyncFolderOf(destination);
@@ -447,6 +471,10 @@ bool DeletePath(const std::u16string& path) {
   // Windows refuses to delete a file that is open; callers rely on the same answer here.
   if (AnyHandleOn(st.st_dev, st.st_ino) || (S_ISREG(st.st_mode) && HeldByAnyOpen(native))) {
     SetLastError(ERROR_SHARING_VIOLATION);
+    return false;
+  }
+  if (!PowerCutDelete(native)) {
+    SetLastError(ERROR_NOT_READY);
     return false;
   }
   if (::unlink(native.c_str()) != 0) {

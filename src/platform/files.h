@@ -164,6 +164,32 @@ struct FileFault {
 
 void InjectFileFault(const FileFault& fault);
 void ClearFileFaults();
+
+// ---- Power-cut simulation for tests -------------------------------------------------------
+// While a run records, every call that changes a file under `folder` (a write, a set-end, a
+// create, a truncating open, a rename, a delete, a sync of a file or of its folder) counts one
+// step, and the seam remembers what has not reached the disk: a file's writes and set-ends
+// until the file is synced, its last-write time until a FileFlush (or a data sync that wrote
+// a new size), a create, rename or delete until its folder is synced. At step
+// `cutAt` the power goes: that call and every later changing call fail with ERROR_NOT_READY.
+// After the caller has closed its handles, ApplyPowerCut puts the files as the disk would
+// hold them after the cut: unsynced writes dropped whole (Tear::None), or kept with the last
+// of them torn at a seeded random byte (Tear::LastWrite); unsynced creates, renames and
+// deletes undone in both.
+enum class PowerCutTear { None, LastWrite };
+struct PowerCutPlan {
+  std::u16string folder;  // only files whose path starts with it take part
+  uint64_t cutAt = 0;     // 1 = before the first changing call; 0 = the power never goes
+  PowerCutTear tear = PowerCutTear::None;
+  uint32_t seed = 1;
+};
+void StartPowerCutRun(const PowerCutPlan& plan);
+// Changing calls counted so far in this run.
+uint64_t PowerCutSteps();
+bool PowerWentOff();
+// Ends the run: the cut applied to the files on the disk (whether or not the power went during
+// the run, the unsynced state is lost). Open handles must be closed first.
+void ApplyPowerCut();
 // Number of PlatformSleep calls since the last reset, and whether they really wait.
 void SetSleepIsVirtual(bool isVirtual);
 uint64_t SleepCount();

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -212,9 +213,8 @@ void RemoveStaleTemporaries(const std::string& path) {
   ::closedir(dir);
   for (const std::string& temp : stale) {
     struct stat st {};
-    if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !HeldByAnyOpen(temp)) {
-      ::unlink(temp.c_str());
-    }
+    // The delete refuses a file that an open handle holds.
+    if (::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) DeletePath(PathFromUtf8(temp));
   }
 }
 
@@ -263,6 +263,26 @@ std::string WriteTarget(const std::string& path) {
   return path;
 }
 
+// A new hidden file beside `path` (".registry.reg.XXXXXX") that no one else has, open for
+// writing and kept to the user: settings may name private paths.
+PlatformFile* CreateTemporary(const std::string& folder, const std::string& base) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = folder + "/." + base + ".";
+    for (int i = 0; i < 6; ++i) temp += kLetters[random() % (sizeof kLetters - 1)];
+    PlatformFile* file =
+        FileOpen(PathFromUtf8(temp), ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateNew);
+    if (file != nullptr) {
+      ::fchmod(file->fd, 0600);
+      return file;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return nullptr;
+  }
+  return nullptr;
+}
+
+// Through the file services, so that their failure and power-cut seams see every step.
 WinError WriteFileAtomically(const std::string& path, const std::string& bytes) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
@@ -270,37 +290,20 @@ WinError WriteFileAtomically(const std::string& path, const std::string& bytes) 
   if (WinError e = EnsureFolder(slash == std::string::npos ? "" : folder); e != ERROR_SUCCESS) {
     return e;
   }
-  std::string temp = folder + "/." + base + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return WinErrorFromErrno(errno);
-  ::fchmod(fd, 0600);  // settings may name private paths; keep them to the user
-  ::close(fd);
-
-  WinError result = ERROR_SUCCESS;
-  {
-    UniqueFile file(FileOpen(PathFromUtf8(temp), ACCESS_WRITE, SHARE_NONE,
-                             FileDisposition::OpenExisting));
-    uint32_t done = 0;
-    if (!file || !FileWrite(file.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), &done) ||
-        !FileFlush(file.get())) {
-      result = GetLastError();
-      if (result == ERROR_SUCCESS) result = ERROR_WRITE_FAULT;
-    }
+  UniqueFile file(CreateTemporary(folder, base));
+  if (!file) return GetLastError();
+  const std::u16string temp = FileOpenedName(file.get());
+  uint32_t done = 0;
+  // The move syncs the folder, so that it lasts a power cut.
+  if (FileWrite(file.get(), bytes.data(), static_cast<uint32_t>(bytes.size()), &done) &&
+      FileFlush(file.get()) && FileReplacePath(file.get(), PathFromUtf8(path))) {
+    return ERROR_SUCCESS;
   }
-  if (result == ERROR_SUCCESS && ::rename(temp.c_str(), path.c_str()) != 0) {
-    result = WinErrorFromErrno(errno);
-  }
-  if (result != ERROR_SUCCESS) {
-    ::unlink(temp.c_str());
-    return result;
-  }
-  // The rename only lasts a power cut once the folder itself is on the disk.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return ERROR_SUCCESS;
+  WinError result = GetLastError();
+  if (result == ERROR_SUCCESS) result = ERROR_WRITE_FAULT;
+  file.reset();
+  DeletePath(temp);
+  return result;
 }
 
 // Writes the whole tree. A file that changed under us is checked first: one that no longer

@@ -394,6 +394,16 @@ int AllocatePage(LogFile* log, uint32_t* page) {
   IndexState* state = log->index;
   const uint32_t number = state->header.nextPage & kPageNumberMask;
   if (number >= kPageNumberMask) return ReportIndexDamage(log);  // no 24-bit reference is left
+  if (number == 0) {
+    // The header goes in the page's one write: a file cut off after a page of zeros without
+    // our magic would be taken for another program's and never built again.
+    state->header.nextPage = 1;
+    unsigned char header[kIndexHeaderBytes];
+    EncodeIndexHeader(state->header, header);
+    if (AppendZeroedPage(log, 0, header, sizeof header) != 0) return -1;
+    *page = 0;
+    return 0;
+  }
   if (AppendZeroedPage(log, number) != 0) return -1;
   state->header.nextPage = number + 1;
   if (WriteHeader(log) != 0) return -1;

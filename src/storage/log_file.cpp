@@ -599,7 +599,10 @@ int MarkRecord(LogFile* log, uint32_t row, char mark) {
 int SyncLogData(LogFile* log) {
   if (!IsOpen(log)) return -1;
   LockGuard guard(log->lock);
-  if (FileSyncData(log->file)) return 0;
+  // The last-write time too: it is half of the index's stamp, and a rewrite in place keeps the
+  // size, so a power cut that kept the new bytes but the old time would leave the old index
+  // looking right for the new log.
+  if (FileFlush(log->file)) return 0;
   ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, log->path, GetLastError());
   return -1;
 }

@@ -236,12 +236,13 @@ int FillFreePool(IndexState* state, uint32_t count) {
 
 uint32_t BuffersWithin(uint32_t bytes) { return static_cast<uint32_t>(bytes / sizeof(PageBuffer)); }
 
-int AppendZeroedPage(LogFile* log, uint32_t number) {
+int AppendZeroedPage(LogFile* log, uint32_t number, const unsigned char* head, size_t headBytes) {
   IndexState* state = log->index;
   if (ReservePageSlot(*state->pool, number) != 0) return -1;
   PageBuffer* buffer = GetBuffer(state);
   if (buffer == nullptr) return -1;
   std::memset(buffer->frame.data, 0, sizeof buffer->frame.data);
+  if (head != nullptr) std::memcpy(buffer->frame.data, head, std::min(headBytes, sizeof buffer->frame.data));
   buffer->frame.page = number;
   buffer->frame.soundTree = 0;
   if (state->building && number != 0) {

@@ -87,8 +87,9 @@ int FillFreePool(IndexState* state, uint32_t count);
 uint32_t BuffersWithin(uint32_t bytes);
 // Page `number`, zeroed, at the end of the file: while building it stays in the pool, dirty,
 // to be written once with what the build puts in it; otherwise (and always for page 0) it is
-// written at once. 0, or -1 after a message.
-int AppendZeroedPage(LogFile* log, uint32_t number);
+// written at once, starting with the `headBytes` of `head` (page 0's header, so that the file
+// never holds the page without it). 0, or -1 after a message.
+int AppendZeroedPage(LogFile* log, uint32_t number, const unsigned char* head = nullptr, size_t headBytes = 0);
 // Writes the dirty buffers; -1 when any write failed (each failure was reported).
 int WriteDirtyBuffers(IndexState* state);
 // Frees every buffer; the pool is then empty, its counters kept.

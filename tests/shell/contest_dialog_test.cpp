@@ -138,6 +138,16 @@ TEST_F(ContestDialogTest, ConfirmationAndAFailedWriteKeepTheContact) {
   QueueMessageBoxAnswer(IDYES);
   Keys({"Enter"});
   EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")).size(), kRecordBytes);
+
+  // The sync fails and so does the take-back (the card is gone): the row stays in the file,
+  // but the contact is not known to last, so the dialog keeps it.
+  TypeCall(dialog, "JA1XYZ");
+  InjectFileFault({.op = FileOp::Flush, .error = ERROR_NOT_READY, .count = -1, .pathPart = u"ADD.TXT"});
+  InjectFileFault({.op = FileOp::SetEnd, .error = ERROR_NOT_READY, .count = -1, .pathPart = u"ADD.TXT"});
+  QueueMessageBoxAnswer(IDYES);
+  Keys({"Enter"});
+  ClearFileFaults();
+  EXPECT_EQ(Text(dialog, IDC_CONTEST_ECAL), "JA1XYZ");
 }
 
 // No contest file: a file that does not parse is named with its line; cancelling the file
