@@ -35,6 +35,8 @@ const MessageEntry MessageTable[] = {
     {MSG_DUPLICATE, u"この局とは一度交信しています（二重交信）", 0},
     {MSG_HISTORY_NOT_DELETABLE, u"ベースログファイルの交信履歴は削除できません", 0},
     {MSG_ROW_CHANGED, u"ファイル「%s」の%d行目は、このダイアログが開いてから別のQSOになりました。\n変更は書き込みません。入力した内容はダイアログに残っています。", 2},
+    // Shift-JIS would hold '?' in the character's place: the dialog keeps the typed text instead.
+    {MSG_UNSTORABLE_CHARACTER, u"%sの文字%sはログ（Shift-JIS）に保存できません。\nその文字を書き換えてから保存してください。入力した内容はダイアログに残っています。", 2},
     {MSG_CONTEST_SYNTAX, u"コンテストファイル「%s」の%d行目が読めません: %s\nほかのファイルを選んでください。", 3},
     // A Cabrillo log goes to a contest robot: a contact that cannot be written stops the export
     // rather than go missing from the entry.
@@ -49,8 +51,9 @@ const MessageEntry MessageTable[] = {
     {MSG_DEFAULTS_KEPT, u"既定値ファイル「%s」には読み込んでいない内容があるため、書き換えませんでした。\nファイルを直してから、起動し直すか選び直してください。", 1},
     // ADIF exchange with other loggers.
     {MSG_ADIF_EXPORTED, u"ADIFファイル「%s」に%d件を書き出しました。\n日付か時刻が読めないため除いたQSO: %d件", 3},
-    {MSG_ADIF_IMPORTED, u"ADIFファイル「%s」: %d added, %d duplicates, %d refused%s", 5},
+    {MSG_ADIF_IMPORTED, u"ADIFファイル「%s」: 追加 %d件、重複 %d件、拒否 %d件%s", 5},
     {MSG_ADIF_NOT_WRITTEN, u"ADIFファイル「%s」は書き出していません。", 1},
+    {MSG_ADIF_NO_RECORD, u"ADIFファイル「%s」には交信の記録（<EOR>で終わるレコード）がありません。\n何も取り込んでいません。", 1},
     {MSG_MASTER_FORMAT, u"マスターファイルのフォーマットが不正です。", 0},
     {MSG_SYNTAX, u"解析不可能な構文が検出されました。\nLine:%d Text:\"%s\"", 2},
     {MSG_SYNTAX_USAGE, u"構文の使用方法に誤りが有ります。\nLine:%d Syntax:%s", 2},

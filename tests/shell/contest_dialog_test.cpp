@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/messages.h"
 #include "platform/files.h"
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
@@ -136,6 +137,27 @@ TEST_F(ContestDialogTest, ConfirmationAndAFailedWriteKeepTheContact) {
   EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")), "") << "taken back: the contact was not known to last";
   EXPECT_EQ(Text(dialog, IDC_CONTEST_ECAL), "JA1ABC");
   QueueMessageBoxAnswer(IDYES);
+  Keys({"Enter"});
+  EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")).size(), kRecordBytes);
+}
+
+// A character the log cannot hold is named with its field, and the contact stays for another try.
+TEST_F(ContestDialogTest, TextTheLogCannotHoldKeepsTheContact) {
+  StartContest(kPlainFlags & ~WF_CONFIRM_UPDATE);
+  HWND dialog = OpenContest();
+  TypeCall(dialog, "JA1ABC");
+  SetDlgItemText(dialog, IDC_CONTEST_ECD1, u"1001😀");
+  ClearRecordedMessageBoxes();
+  SetFocus(GetDlgItem(dialog, IDC_CONTEST_ECD1));
+  Keys({"Enter"});
+  EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")), "");
+  ASSERT_EQ(MessageCodes(), std::vector<int>{MSG_UNSTORABLE_CHARACTER});
+  const std::string text = Utf8(RecordedMessageBoxes()[0].text);
+  EXPECT_NE(text.find("Rcvd"), std::string::npos) << text;
+  EXPECT_NE(text.find("「😀」(U+1F600)"), std::string::npos) << text;
+  EXPECT_EQ(Text(dialog, IDC_CONTEST_ECAL), "JA1ABC");
+  EXPECT_EQ(FocusedId(), IDC_CONTEST_ECD1);
+  SetDlgItemText(dialog, IDC_CONTEST_ECD1, u"1001");
   Keys({"Enter"});
   EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")).size(), kRecordBytes);
 }
