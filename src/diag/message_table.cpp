@@ -36,7 +36,7 @@ const MessageEntry MessageTable[] = {
     {MSG_HISTORY_NOT_DELETABLE, u"ベースログファイルの交信履歴は削除できません", 0},
     {MSG_ROW_CHANGED, u"ファイル「%s」の%d行目は、このダイアログが開いてから別のQSOになりました。\n変更は書き込みません。入力した内容はダイアログに残っています。", 2},
     // Shift-JIS would hold '?' in the character's place: the dialog keeps the typed text instead.
-    {MSG_UNSTORABLE_CHARACTER, u"%sの文字%sはログ（Shift-JIS）に保存できません。\nその文字を書き換えてから保存してください。入力した内容はダイアログに残っています。", 2},
+    {MSG_UNSTORABLE_CHARACTER, u"%s欄の文字%sはログ（Shift-JIS）に保存できません。\nその文字を書き換えてから保存してください。入力した内容はダイアログに残っています。", 2},
     {MSG_CONTEST_SYNTAX, u"コンテストファイル「%s」の%d行目が読めません: %s\nほかのファイルを選んでください。", 3},
     // A Cabrillo log goes to a contest robot: a contact that cannot be written stops the export
     // rather than go missing from the entry.

@@ -142,10 +142,9 @@ AdifDocument ParseAdif(std::string_view bytes) {
       i = tag.end;
       continue;
     }
-    const std::string name(tag.name);
+    auto fieldAt = [&] { return TagAt(i) + "フィールド " + std::string(tag.name); };
     if (tag.length > bytes.size() - tag.end) {
-      refuse(i, TagAt(i) + "フィールド " + name + " の長さ " + std::to_string(tag.length) +
-                    " バイトがファイルの終わりを越えています");
+      refuse(i, fieldAt() + " の長さ " + std::to_string(tag.length) + " バイトがファイルの終わりを越えています");
       i = skipToEndOfRecord(tag.end);
       if (i == std::string_view::npos) break;
       continue;
@@ -154,14 +153,13 @@ AdifDocument ParseAdif(std::string_view bytes) {
     // A length that runs over the record's own <EOR> would take the QSOs after it as text.
     const size_t endInData = PastNextEndOfRecord(data, 0);
     if (endInData != std::string_view::npos) {
-      refuse(i, TagAt(i) + "フィールド " + name + " の長さ " + std::to_string(tag.length) +
-                    " バイトが <EOR> を越えています");
+      refuse(i, fieldAt() + " の長さ " + std::to_string(tag.length) + " バイトが <EOR> を越えています");
       i = skipToEndOfRecord(tag.end);
       continue;
     }
     if (tag.length > kMaxFieldBytes) {
-      refuse(i, TagAt(i) + "フィールド " + name + " が " + std::to_string(tag.length) + " バイトあり、" +
-                    std::to_string(kMaxFieldBytes) + " バイトを超えています");
+      refuse(i, fieldAt() + " が " + std::to_string(tag.length) + " バイトあり、" + std::to_string(kMaxFieldBytes) +
+                    " バイトを超えています");
       i = skipToEndOfRecord(tag.end + tag.length);
       if (i == std::string_view::npos) break;
       continue;

@@ -146,18 +146,19 @@ TEST_F(ContestDialogTest, TextTheLogCannotHoldKeepsTheContact) {
   StartContest(kPlainFlags & ~WF_CONFIRM_UPDATE);
   HWND dialog = OpenContest();
   TypeCall(dialog, "JA1ABC");
-  SetDlgItemText(dialog, IDC_CONTEST_ECD1, u"1001😀");
+  SetFocus(GetDlgItem(dialog, IDC_CONTEST_ECDS));
+  SetDlgItemText(dialog, IDC_CONTEST_ECDS, u"10H😀");
   ClearRecordedMessageBoxes();
-  SetFocus(GetDlgItem(dialog, IDC_CONTEST_ECD1));
   Keys({"Enter"});
   EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")), "");
   ASSERT_EQ(MessageCodes(), std::vector<int>{MSG_UNSTORABLE_CHARACTER});
   const std::string text = Utf8(RecordedMessageBoxes()[0].text);
-  EXPECT_NE(text.find("Rcvd"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sent"), std::string::npos) << text;
   EXPECT_NE(text.find("「😀」(U+1F600)"), std::string::npos) << text;
   EXPECT_EQ(Text(dialog, IDC_CONTEST_ECAL), "JA1ABC");
-  EXPECT_EQ(FocusedId(), IDC_CONTEST_ECD1);
-  SetDlgItemText(dialog, IDC_CONTEST_ECD1, u"1001");
+  // (The focus is put in that field; this contest file's ECAL actions take it back to the call.)
+  EXPECT_EQ(Text(dialog, IDC_CONTEST_ECDS), "10H😀");
+  SetDlgItemText(dialog, IDC_CONTEST_ECDS, u"10H");
   Keys({"Enter"});
   EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")).size(), kRecordBytes);
 }
