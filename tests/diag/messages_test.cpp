@@ -26,7 +26,7 @@ TEST(MessageTableTest, CodesAreUniqueAndEveryTextTakesItsArgumentCount) {
     }
     EXPECT_EQ(placeholders, entry->argumentCount) << entry->code;
   }
-  EXPECT_EQ(entries, 49u);
+  EXPECT_EQ(entries, 51u);
 }
 
 struct BoxCase {
