@@ -72,8 +72,9 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
   std::string bytes;
   if (!ReadInputFile(path, &bytes)) return -1;
   const AdifDocument document = ParseAdif(bytes);
-  // Not one <EOR>: no ADIF (random bytes, another format) or a file cut before its first QSO.
-  if (document.endsOfRecord == 0) {
+  // Not one record: no ADIF (random bytes, another format), a header alone, or a file cut
+  // before the <EOR> of its first QSO.
+  if (document.records.empty() && (document.refused.empty() || document.endsOfRecord == 0)) {
     ReportMessage(MSG_ADIF_NO_RECORD, SEVERITY_ERROR, path);
     return -1;
   }

@@ -57,9 +57,9 @@ int RecordOfAdif(const AdifRecord& adif, const AdifImportOptions& options, QsoRe
 // Reads `path` and appends its new QSOs to `log` (indexed when the log has an index, synced
 // once at the end), in file order, under the progress window (ProgressTask::ImportAdif).
 // 0 with the summary, also when records were refused or all were duplicates. -1 after a
-// message when the file cannot be read, holds no record at all (no <EOR>), or an append, the sync or the index fails: the
-// records this import appended are then taken back. -1 without a message when the user
-// cancelled; the log is then as before too.
+// message when the file cannot be read or holds no record at all (message 1510), or when an
+// append, the sync or the index fails: the records this import appended are then taken back.
+// -1 without a message when the user cancelled; the log is then as before too.
 [[nodiscard]] int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOptions& options,
                                  AdifImportSummary* summary);
 

@@ -255,7 +255,8 @@ TEST_F(AdifImport, AFileWithoutAnyRecordIsSaidSo) {
     state = state * 1103515245u + 12345u;
     byte = static_cast<char>(state >> 24);
   }
-  const std::string files[] = {noise, "", "WSJT-X ADIF Export<eoh>\n", "<CALL:6>JA1ABC<QSO_DATE:8>20261214"};
+  const std::string files[] = {noise, "", "WSJT-X ADIF Export<eoh>\n", "<eoh><eor>\n<EOR>\n",
+                               "<CALL:6>JA1ABC<QSO_DATE:8>20261214"};
   for (const std::string& file : files) {
     AdifImportSummary summary;
     EXPECT_EQ(Import(file, &summary), -1) << file.size();
