@@ -1,5 +1,6 @@
 // An ADIF file is whatever another program (or a damaged disk) made of it. Whatever the bytes:
-// the reader stays inside them, every record and refusal lies inside them in order, the
+// the reader stays inside them, every record and refusal lies inside them in order, no record
+// holds two CALLs or a field over the limit, what it skipped is no more than it was given, the
 // records written out again read back field for field, and the mapping into a log record
 // either refuses with a reason or gives a whole 202-byte line.
 #include <cstddef>
@@ -41,18 +42,23 @@ std::string Written(const zelb::AdifDocument& document) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const zelb::AdifDocument document = zelb::ParseAdif(bytes);
+  Check(document.skippedBytes <= size && document.endsOfRecord >= document.records.size());
   size_t last = 0;
   for (const zelb::AdifRecord& record : document.records) {
     Check(record.offset < size && record.offset >= last);
     last = record.offset;
     Check(!record.fields.empty());
+    int calls = 0;
     for (const zelb::AdifField& field : record.fields) {
       Check(!field.name.empty() && Inside(field.name, bytes) && Inside(field.data, bytes));
+      Check(field.data.size() <= zelb::kMaxFieldBytes);
+      if (zelb::AdifNameIs(field.name, "CALL")) ++calls;
     }
+    Check(calls <= 1);
     zelb::QsoRecord qso;
     std::string reason;
-    bool shortened = false;
-    if (zelb::RecordOfAdif(record, {}, &qso, &reason, &shortened) == 0) {
+    zelb::AdifRecordNotes notes;
+    if (zelb::RecordOfAdif(record, {}, &qso, &reason, &notes) == 0) {
       Check(qso.bytes[zelb::kMarkOffset] == '\r' && qso.bytes[zelb::kLineEndOffset] == '\n');
       for (size_t i = 0; i < 10; ++i) Check(qso.bytes[zelb::FIELD_DATE.offset + i] >= '0');
     } else {

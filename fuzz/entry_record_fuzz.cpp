@@ -1,5 +1,6 @@
 // A log's record is outside input: whatever its bytes, it is shown in an entry dialog and saved
-// back. A record saved from its texts, shown and saved again, gives the same bytes (a second
+// back. Whatever it holds, its texts are never refused as text the log cannot hold (an untouched
+// row can always be saved). A record saved from its texts, shown and saved again, gives the same bytes (a second
 // save changes nothing), every field saved holds whole Shift-JIS characters, and a field of clean
 // text (whole, known characters, no NUL) is shown whole. (Its bytes may still change on a save:
 // a character with two codes is written with the one the code page prefers.)
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zelb::EntryFieldTexts shown;
   zelb::FieldsFromRecord(original, &shown);
+  if (zelb::FindUnstorableField(shown).field != nullptr) std::abort();
   zelb::QsoRecord saved{};
   zelb::RecordFromFields(shown, false, &saved);
   zelb::EntryFieldTexts shownAgain;

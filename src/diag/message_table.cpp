@@ -45,6 +45,8 @@ const MessageEntry MessageTable[] = {
     {MSG_HISTORY_NOT_DELETABLE, u"ベースログファイルの交信履歴は削除できません", 0},
     {MSG_ADD_LOG_IS_BASE_LOG, u"ファイル「%s」はベースログとして使用中です。\n追加ログには別のファイルを選んでください。", 1},
     {MSG_ROW_CHANGED, u"ファイル「%s」の%d行目は、このダイアログが開いてから別のQSOになりました。\n変更は書き込みません。入力した内容はダイアログに残っています。", 2},
+    // Shift-JIS would hold '?' in the character's place: the dialog keeps the typed text instead.
+    {MSG_UNSTORABLE_CHARACTER, u"%s欄の文字%sはログ（Shift-JIS）に保存できません。\nその文字を書き換えてから保存してください。入力した内容はダイアログに残っています。", 2},
     {MSG_CONTEST_SYNTAX, u"コンテストファイル「%s」の%d行目が読めません: %s\nほかのファイルを選んでください。", 3},
     {MSG_BASE_LOG_KEPT, u"ベースログ「%s」を開けなかったため、ベースログは「%s」のままです。", 2},
     {MSG_CONTEST_RUNAWAY, u"コンテストファイル「%s」の動作が%d個を超えたため、途中で止めました。\nEXECで互いを呼び合うボタンがないか確かめてください。", 2},
@@ -62,8 +64,9 @@ const MessageEntry MessageTable[] = {
     {MSG_DEFAULTS_KEPT, u"既定値ファイル「%s」には読み込んでいない内容があるため、書き換えませんでした。\nファイルを直してから、起動し直すか選び直してください。", 1},
     // ADIF exchange with other loggers.
     {MSG_ADIF_EXPORTED, u"ADIFファイル「%s」に%d件を書き出しました。\n日付か時刻が読めないため除いたQSO: %d件", 3},
-    {MSG_ADIF_IMPORTED, u"ADIFファイル「%s」: %d added, %d duplicates, %d refused%s", 5},
+    {MSG_ADIF_IMPORTED, u"ADIFファイル「%s」: 追加 %d件、重複 %d件、拒否 %d件%s", 5},
     {MSG_ADIF_NOT_WRITTEN, u"ADIFファイル「%s」は書き出していません。", 1},
+    {MSG_ADIF_NO_RECORD, u"ADIFファイル「%s」には交信の記録（<EOR>で終わるレコード）がありません。\n何も取り込んでいません。", 1},
     // Every output a user names (exports, Cabrillo) is checked before it is written: a log or
     // a file the settings name is never replaced by it.
     {MSG_OUTPUT_PROTECTED, u"ファイル「%s」は%sです。\n出力先にはできません。別の名前を選んでください。", 2},

@@ -33,6 +33,15 @@ void RecordFromFields(const EntryFieldTexts& fields, bool toHalfWidth, QsoRecord
   }
 }
 
+UnstorableText FindUnstorableField(const EntryFieldTexts& fields) {
+  for (const EntryField& field : kEntryFields) {
+    const std::u16string_view text =
+        std::u16string_view(fields[field.number - 1]).substr(0, static_cast<size_t>(field.read - 1));
+    if (const char32_t character = FirstUnstorableCharacter(text); character != 0) return {&field, character};
+  }
+  return {};
+}
+
 void FieldsFromRecord(const QsoRecord& record, EntryFieldTexts* fields) {
   for (const EntryField& field : kEntryFields) {
     const std::string_view bytes = FieldBytes(record.bytes + field.record.offset, field.record.width);

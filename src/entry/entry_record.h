@@ -18,6 +18,14 @@ using EntryFieldTexts = std::array<std::u16string, kEntryFieldCount>;
 // setting) folds full-width letters and digits of the fields that fold. The caller sets the
 // change mark and the row.
 void RecordFromFields(const EntryFieldTexts& fields, bool toHalfWidth, QsoRecord* record);
+// The first field whose text, as RecordFromFields reads it, holds a character a Shift-JIS log
+// cannot hold (StoreField would write '?' for it): that field and the character. A save must
+// not go on with such a field: the record would not say what the user typed.
+struct UnstorableText {
+  const EntryField* field = nullptr;  // null when every field can be stored
+  char32_t character = 0;
+};
+UnstorableText FindUnstorableField(const EntryFieldTexts& fields);
 // The fields' texts for a record: each field without its trailing spaces; a blank field reads
 // as one space. A lead byte alone at the end of a field (half a character, cut by an older
 // writer) is left out, so that saving the QSO again stores whole characters only.

@@ -6,12 +6,18 @@
 #include "diag/messages.h"
 #include "interchange/duplicate_check.h"
 #include "interchange/input_file.h"
+#include "platform/unicode.h"
+#include "storage/callsign_index.h"
+#include "storage/index_file.h"
+#include "storage/progress.h"
 #include "storage/whole_append.h"
+#include "text/convert.h"
 
 namespace zelb {
 namespace {
 
 constexpr size_t kReasonsShown = 5;
+constexpr size_t kReplacementsShown = 3;
 
 }  // namespace
 
@@ -21,11 +27,19 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
   std::string bytes;
   if (!ReadInputFile(path, &bytes)) return -1;
   const AdifDocument document = ParseAdif(bytes);
+  // Not one record: no ADIF (random bytes, another format), a header alone, or a file cut
+  // before the <EOR> of its first QSO.
+  if (document.records.empty() && (document.refused.empty() || document.endsOfRecord == 0)) {
+    ReportMessage(MSG_ADIF_NO_RECORD, SEVERITY_ERROR, path);
+    return -1;
+  }
   summary->refused = document.refused;
+  summary->skippedBytes = document.skippedBytes;
   struct Candidate {
     QsoRecord record;
     bool keyed;  // the record has a moment, so a key to compare
-    bool shortened;
+    AdifRecordNotes notes;
+    size_t offset;
     QsoKey key;
   };
   std::vector<Candidate> candidates;
@@ -35,7 +49,8 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
   for (const AdifRecord& adif : document.records) {
     Candidate candidate;
     std::string reason;
-    if (RecordOfAdif(adif, options, &candidate.record, &reason, &candidate.shortened) != 0) {
+    candidate.offset = adif.offset;
+    if (RecordOfAdif(adif, options, &candidate.record, &reason, &candidate.notes) != 0) {
       summary->refused.push_back({adif.offset, std::move(reason)});
       continue;
     }
@@ -56,13 +71,21 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
       }
       NoteAccepted(&check, candidate.key);
     }
-    if (candidate.shortened) ++summary->shortened;
+    if (candidate.notes.shortened) ++summary->shortened;
+    if (candidate.notes.replaced != 0) {
+      ++summary->replaced;
+      if (summary->replacements.size() < kReplacementsShown) {
+        summary->replacements.push_back({candidate.offset, candidate.notes.replaced});
+      }
+    }
     accepted.push_back(candidate.record);
   }
   if (accepted.empty()) return 0;
   // All or none: a failure, a cancel or a kill leaves the log as it was.
   if (AppendRecordsWhole(log, accepted.data(), static_cast<uint32_t>(accepted.size()), ProgressTask::ImportAdif) != 0) {
     summary->shortened = 0;
+    summary->replaced = 0;
+    summary->replacements.clear();
     return -1;
   }
   summary->added = static_cast<uint32_t>(accepted.size());
@@ -70,21 +93,36 @@ int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOpt
 }
 
 std::string ImportReasonsText(const AdifImportSummary& summary) {
-  std::string text;
+  // The counts first: a message box cuts a long text at its end, where the reasons stand.
+  std::string notes;
+  if (summary.shortened != 0) notes += "（" + std::to_string(summary.shortened) + " 件は文字をフィールドの幅で切りました）";
+  if (summary.replaced != 0) {
+    notes += "\n" + std::to_string(summary.replaced) + " 件の交信で保存できない文字を ? にしました:";
+    for (const AdifReplacement& replacement : summary.replacements) {
+      std::string character;
+      (void)EncodeUtf8(CharacterForMessage(replacement.character), &character);
+      notes += " " + character + "（" + std::to_string(replacement.offset) + " バイト目）";
+    }
+    if (summary.replaced > summary.replacements.size()) notes += " ほか";
+  }
+  if (summary.skippedBytes != 0) {
+    notes += "\n読めない部分 " + std::to_string(summary.skippedBytes) + " バイトを次の <EOR> まで読み飛ばしました";
+  }
+  std::string reasons;
   for (size_t i = 0; i < summary.refused.size() && i < kReasonsShown; ++i) {
-    text += i == 0 ? ": " : "; ";
-    text += "byte " + std::to_string(summary.refused[i].offset) + ": " + summary.refused[i].reason;
+    if (i != 0) reasons += "; ";
+    reasons += std::to_string(summary.refused[i].offset) + " バイト目: " + summary.refused[i].reason;
   }
   if (summary.refused.size() > kReasonsShown) {
-    text += "; and " + std::to_string(summary.refused.size() - kReasonsShown) + " more";
+    reasons += "; ほか " + std::to_string(summary.refused.size() - kReasonsShown) + " 件";
   }
-  if (summary.shortened != 0) text += " (" + std::to_string(summary.shortened) + " with a text cut to its field)";
-  return text;
+  if (reasons.empty()) return notes;
+  return notes.empty() ? ": " + reasons : notes + "\n拒否: " + reasons;
 }
 
 std::string ImportSummaryText(const AdifImportSummary& summary) {
-  return std::to_string(summary.added) + " added, " + std::to_string(summary.duplicates) + " duplicates, " +
-         std::to_string(summary.refused.size()) + " refused" + ImportReasonsText(summary);
+  return "追加 " + std::to_string(summary.added) + "件、重複 " + std::to_string(summary.duplicates) + "件、拒否 " +
+         std::to_string(summary.refused.size()) + "件" + ImportReasonsText(summary);
 }
 
 }  // namespace zelb

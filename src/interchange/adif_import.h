@@ -28,29 +28,46 @@ struct AdifImportOptions {
   int duplicateMinutes = kDefaultDuplicateMinutes;
 };
 
+// A character the log could not hold, stored as '?': the record's offset and the character.
+struct AdifReplacement {
+  size_t offset = 0;
+  char32_t character = 0;
+};
+
 struct AdifImportSummary {
   uint32_t added = 0;
   uint32_t duplicates = 0;
   uint32_t shortened = 0;  // added with a text cut to its field's width
+  uint32_t replaced = 0;   // added with a character stored as '?'
+  std::vector<AdifReplacement> replacements;  // the first few of them
+  size_t skippedBytes = 0;                    // passed over by the reader (AdifDocument)
   std::vector<AdifRefusal> refused;
+};
+
+// What the mapping had to change to store a record.
+struct AdifRecordNotes {
+  bool shortened = false;  // a text cut to its field's width
+  char32_t replaced = 0;   // the first character Shift-JIS has no code for, stored as '?'; 0 none
 };
 
 // The log record of an ADIF record (mark byte CR, row 0). 0, or -1 with the reason.
 int RecordOfAdif(const AdifRecord& adif, const AdifImportOptions& options, QsoRecord* record, std::string* reason,
-                 bool* shortened);
+                 AdifRecordNotes* notes);
 
 // Reads `path` and appends its new QSOs to `log` (indexed when the log has an index, synced
 // once at the end), in file order, under the progress window (ProgressTask::ImportAdif).
 // 0 with the summary, also when records were refused or all were duplicates. -1 after a
-// message when the file cannot be read or an append, the sync or the index fails: the
-// records this import appended are then taken back. -1 without a message when the user
-// cancelled; the log is then as before too.
+// message when the file cannot be read or holds no record at all (message 1510), or when an
+// append, the sync or the index fails: the records this import appended are then taken back.
+// -1 without a message when the user cancelled; the log is then as before too.
 [[nodiscard]] int ImportAdifFile(const std::u16string& path, LogFile* log, const AdifImportOptions& options,
                                  AdifImportSummary* summary);
 
-// "n added, m duplicates, k refused: byte b: reason; ..." (at most the first five reasons).
+// "追加 n件、重複 m件、拒否 k件: b バイト目: reason; ..." (at most the first five reasons),
+// then the characters stored as '?' and the bytes the reader skipped.
 std::string ImportSummaryText(const AdifImportSummary& summary);
-// The part after the counts: ": byte b: reason; ..." and the texts cut, or empty.
+// The part after the counts: ": b バイト目: reason; ...", the texts cut, the characters stored
+// as '?' and the bytes skipped, or empty.
 std::string ImportReasonsText(const AdifImportSummary& summary);
 
 }  // namespace zelb

@@ -5,9 +5,15 @@
 // Tolerant of what loggers write: a header or none, tags in any case, a type after the length
 // (<CALL:6:S>), text and line ends between fields, <EOH> and <EOR> in any case, fields this
 // program has no use for (they are returned like the others; the mapping ignores them).
-// Strict where guessing would lose or mix QSOs: a tag that cannot be read, a length that runs
-// past the end of the file and a record the file ends inside are refused with the byte offset
-// and the reason; reading goes on at the next <EOR> where there is one.
+// Strict where guessing would lose or mix QSOs, each refused with the byte offset and the reason
+// (in Japanese, as the user reads it):
+// (1) a tag that cannot be read, a length that runs past the end of the file or over an <EOR>,
+//     and a field longer than kMaxFieldBytes refuse the record they stand in; reading goes on
+//     after the next <EOR>, and the bytes passed over to reach it are counted as skipped;
+// (2) a second CALL before <EOR> refuses the record in progress (its <EOR> was lost) and starts
+//     the next record at that CALL;
+// (3) a record the file ends inside is refused.
+// Data is never copied, so a huge field costs nothing beyond the caller's bytes.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -31,8 +37,13 @@ struct AdifRefusal {
   std::string reason;
 };
 
+// Longer data is no QSO's text but damage (or a length that swallowed the rest of the file).
+inline constexpr size_t kMaxFieldBytes = 64 * 1024;
+
 struct AdifDocument {
   bool hasHeader = false;
+  size_t endsOfRecord = 0;  // <EOR> tags read; none means the file holds no record at all
+  size_t skippedBytes = 0;  // passed over after a refusal to reach the next <EOR>
   std::vector<AdifRecord> records;
   std::vector<AdifRefusal> refused;
 };

@@ -9,6 +9,7 @@
 #include "interchange/record_text.h"
 #include "platform/codepage.h"
 #include "platform/unicode.h"
+#include "text/convert.h"
 
 namespace zelb {
 namespace {
@@ -56,20 +57,21 @@ bool StoreSjisField(std::string_view sjis, char* bytes, FieldSpan field) {
 
 // A text field: UTF-8 as ADIF 3.1 files carry it, or Shift-JIS as some Japanese loggers write.
 // False with the reason when it is neither.
-bool StoreText(std::string_view name, std::string_view data, char* bytes, FieldSpan field, bool* shortened,
+bool StoreText(std::string_view name, std::string_view data, char* bytes, FieldSpan field, AdifRecordNotes* notes,
                std::string* reason) {
   const std::string text = WithoutControls(data);
   std::u16string wide;
   bool whole = true;
   if (DecodeUtf8(text, &wide)) {
     whole = StoreUtf8Field(text, bytes, field);
+    if (notes->replaced == 0) notes->replaced = FirstUnstorableCharacter(wide);
   } else if (FindUndecodable932(text.data(), text.size()) == text.size()) {
     whole = StoreSjisField(text, bytes, field);
   } else {
-    *reason = std::string(name) + " is neither UTF-8 nor Shift-JIS text";
+    *reason = std::string(name) + " が UTF-8 でも Shift-JIS でもありません";
     return false;
   }
-  if (!whole) *shortened = true;
+  if (!whole) notes->shortened = true;
   return true;
 }
 
@@ -79,13 +81,13 @@ bool StoreCall(std::string_view data, char* bytes, std::string* reason) {
   for (char& c : call) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u >= 0x7F) {
-      *reason = "CALL \"" + SanitizeUtf8(call) + "\" is not a call sign";
+      *reason = "CALL「" + SanitizeUtf8(call) + "」はコールサインではありません";
       return false;
     }
     c = static_cast<char>(std::toupper(u));
   }
   if (call.empty()) {
-    *reason = "the record has no CALL";
+    *reason = "CALL がありません";
     return false;
   }
   const size_t slash = call.rfind('/');
@@ -96,7 +98,7 @@ bool StoreCall(std::string_view data, char* bytes, std::string* reason) {
     return true;
   }
   if (call.size() > FIELD_CALL.width) {
-    *reason = "CALL " + call + " does not fit the log's 7 bytes (and 3 after a '/')";
+    *reason = "CALL " + call + " はログの 7 バイト（'/' のあとは 3 バイト）に入りません";
     return false;
   }
   StoreAsciiField(call, bytes, FIELD_CALL);
@@ -107,25 +109,26 @@ bool StoreMoment(const AdifRecord& adif, const AdifImportOptions& options, char*
   const std::string date = Trimmed(AdifFieldData(adif, "QSO_DATE"));
   const std::string time = Trimmed(AdifFieldData(adif, "TIME_ON"));
   if (date.size() != 8 || !AllDigits(date)) {
-    *reason = date.empty() ? "the record has no QSO_DATE" : "QSO_DATE " + SanitizeUtf8(date) + " is not YYYYMMDD";
+    *reason = date.empty() ? "QSO_DATE がありません" : "QSO_DATE " + SanitizeUtf8(date) + " が YYYYMMDD ではありません";
     return false;
   }
   if ((time.size() != 4 && time.size() != 6) || !AllDigits(time)) {
-    *reason = time.empty() ? "the record has no TIME_ON" : "TIME_ON " + SanitizeUtf8(time) + " is not HHMM or HHMMSS";
+    *reason =
+        time.empty() ? "TIME_ON がありません" : "TIME_ON " + SanitizeUtf8(time) + " が HHMM でも HHMMSS でもありません";
     return false;
   }
   const UtcMoment utc{Number(std::string_view(date).substr(0, 4)), Number(std::string_view(date).substr(4, 2)),
                       Number(std::string_view(date).substr(6, 2)), Number(std::string_view(time).substr(0, 2)),
                       Number(std::string_view(time).substr(2, 2))};
   if (!IsValidMoment(utc)) {
-    *reason = "QSO_DATE " + date + " TIME_ON " + time + " is no date and time";
+    *reason = "QSO_DATE " + date + " TIME_ON " + time + " は日時として読めません";
     return false;
   }
   const std::string_view call(bytes + FIELD_CALL.offset, FIELD_CALL.width);
   const std::u16string wideCall(call.begin(), call.end());
   const char zone = options.dxInUtc && IsDxCall(wideCall) ? kRecordZoneUtc : kRecordZoneJapan;
   if (UtcToRecordMoment(utc, zone, bytes + FIELD_DATE.offset, bytes + FIELD_TIME.offset) != 0) {
-    *reason = "QSO_DATE " + date + " lies outside the years 1961-2060 a log can hold";
+    *reason = "QSO_DATE " + date + " はログが持てる 1961-2060 年の外です";
     return false;
   }
   return true;
@@ -164,15 +167,15 @@ bool IsYes(std::string_view data) {
 }  // namespace
 
 int RecordOfAdif(const AdifRecord& adif, const AdifImportOptions& options, QsoRecord* record, std::string* reason,
-                 bool* shortened) {
+                 AdifRecordNotes* notes) {
   ClearRecord(record);
-  *shortened = false;
+  *notes = {};
   char* bytes = record->bytes;
   if (!StoreCall(AdifFieldData(adif, "CALL"), bytes, reason)) return -1;
   if (!StoreMoment(adif, options, bytes, reason)) return -1;
   StoreAsciiField(FreqTextOf(adif), bytes, FIELD_FREQ);
   const std::string_view ownFreq = AdifFieldData(adif, kAppFreq);
-  if (!ownFreq.empty() && !StoreText(kAppFreq, ownFreq, bytes, FIELD_FREQ, shortened, reason)) return -1;
+  if (!ownFreq.empty() && !StoreText(kAppFreq, ownFreq, bytes, FIELD_FREQ, notes, reason)) return -1;
   StoreAsciiField(ModeTextOfAdif(Trimmed(AdifFieldData(adif, "MODE")), Trimmed(AdifFieldData(adif, "SUBMODE"))),
                   bytes, FIELD_MODE);
   struct TextField {
@@ -184,19 +187,19 @@ int RecordOfAdif(const AdifRecord& adif, const AdifImportOptions& options, QsoRe
       {"COMMENT", FIELD_REMARKS1}, {"NOTES", FIELD_REMARKS2}, {"APP_ZELBCE_CODE", FIELD_CODE},
   };
   for (const TextField& text : kTexts) {
-    if (!StoreText(text.name, AdifFieldData(adif, text.name), bytes, text.field, shortened, reason)) return -1;
+    if (!StoreText(text.name, AdifFieldData(adif, text.name), bytes, text.field, notes, reason)) return -1;
   }
   std::string_view gl = AdifFieldData(adif, kAppGl);
   if (gl.empty()) gl = AdifFieldData(adif, "GRIDSQUARE");
-  if (!StoreText("GRIDSQUARE", gl, bytes, FIELD_GL, shortened, reason)) return -1;
+  if (!StoreText("GRIDSQUARE", gl, bytes, FIELD_GL, notes, reason)) return -1;
   const std::string_view qsl = AdifFieldData(adif, kAppQsl);
   if (!qsl.empty()) {
     // The marks as they stood: a leading space (no route) counts, so plain ASCII is kept raw.
     bool printable = true;
     for (char c : qsl) printable = printable && c >= 0x20 && c < 0x7F;
     if (printable) {
-      if (!StoreAsciiField(qsl, bytes, FIELD_QSL)) *shortened = true;
-    } else if (!StoreText("APP_ZELBCE_QSL", qsl, bytes, FIELD_QSL, shortened, reason)) {
+      if (!StoreAsciiField(qsl, bytes, FIELD_QSL)) notes->shortened = true;
+    } else if (!StoreText("APP_ZELBCE_QSL", qsl, bytes, FIELD_QSL, notes, reason)) {
       return -1;
     }
   } else {

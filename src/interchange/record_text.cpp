@@ -59,11 +59,10 @@ bool StoreUtf8Field(std::string_view utf8, char* recordBytes, FieldSpan field) {
   std::u16string wide;
   (void)DecodeUtf8(utf8, &wide);
   StoreField(wide.c_str(), recordBytes + field.offset, field.width, false);
-  // Whether it fit: the stored text read back is what was given.
-  const std::string back = FieldUtf8(recordBytes, field);
-  std::string_view given = utf8;
-  while (!given.empty() && given.back() == ' ') given.remove_suffix(1);
-  return back == given;
+  // Whether it fit: its Shift-JIS form ('?' for a character without a code) is no wider.
+  std::string narrow = NarrowText(wide);
+  while (!narrow.empty() && narrow.back() == ' ') narrow.pop_back();
+  return narrow.size() <= field.width;
 }
 
 bool StoreAsciiField(std::string_view text, char* recordBytes, FieldSpan field) {

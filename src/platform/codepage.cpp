@@ -208,6 +208,15 @@ size_t FindUndecodable932(const char* in, size_t length) {
   return length;
 }
 
+size_t FindUnencodable932(const char16_t* in, size_t length) {
+  if (in == nullptr) return 0;
+  const Tables& t = GetTables();
+  for (size_t i = 0; i < length; ++i) {
+    if (IsSurrogate(in[i]) || t.encode[in[i]] == kNoCode) return i;
+  }
+  return length;
+}
+
 int WideToMultiByte932(const char16_t* in, size_t length, char* out, size_t capacity) {
   if (in == nullptr || length == 0 || length > INT_MAX / 2) return 0;
   const Tables& t = GetTables();

@@ -24,6 +24,11 @@ int WideToMultiByte932(const char16_t* in, size_t length, char* out, size_t capa
 // to tell damage from text, since the replacements would take the damaged bytes' place.
 size_t FindUndecodable932(const char* in, size_t length);
 
+// Offset of the first unit that WideToMultiByte932 would write as '?' without meaning it: a
+// character with no code (a character outside the BMP counts at its high surrogate, an unpaired
+// surrogate too), or `length` when every character has a code. A '?' typed as such has one.
+size_t FindUnencodable932(const char16_t* in, size_t length);
+
 // Width in bytes of the code-page-932 character that starts with `lead` (1 or 2).
 inline int Cp932CharBytes(unsigned char lead) {
   return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;

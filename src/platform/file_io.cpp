@@ -122,16 +122,22 @@ bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done) {
   return read;
 }
 
+bool FileReadInto(PlatformFile* file, char* buffer, size_t size, size_t* got) {
+  *got = 0;
+  while (*got < size) {
+    uint32_t done = 0;
+    const size_t left = size - *got;
+    const auto chunk = static_cast<uint32_t>(left < (1u << 30) ? left : (1u << 30));
+    if (!FileRead(file, buffer + *got, chunk, &done)) return false;
+    if (done == 0) break;
+    *got += done;
+  }
+  return true;
+}
+
 bool FileReadToSize(PlatformFile* file, std::vector<char>* bytes) {
   size_t got = 0;
-  while (got < bytes->size()) {
-    uint32_t done = 0;
-    const size_t left = bytes->size() - got;
-    const auto chunk = static_cast<uint32_t>(left < (1u << 30) ? left : (1u << 30));
-    if (!FileRead(file, bytes->data() + got, chunk, &done)) return false;
-    if (done == 0) break;
-    got += done;
-  }
+  if (!FileReadInto(file, bytes->data(), bytes->size(), &got)) return false;
   bytes->resize(got);
   return true;
 }

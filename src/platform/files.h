@@ -42,6 +42,8 @@ bool FileRead(PlatformFile* file, void* buffer, uint32_t n, uint32_t* done);
 // size) and shrinks it to what the file held: a file that grows meanwhile is read as it was
 // when sized. False on a read failure, GetLastError() saying why.
 bool FileReadToSize(PlatformFile* file, std::vector<char>* bytes);
+// The same into the caller's `size` bytes at `buffer`; *got is what the file held of them.
+bool FileReadInto(PlatformFile* file, char* buffer, size_t size, size_t* got);
 // Writes n bytes at the file pointer; false on failure, *done then tells how many bytes did
 // reach the file (the pointer moves past them).
 bool FileWrite(PlatformFile* file, const void* buffer, uint32_t n, uint32_t* done);

@@ -17,11 +17,11 @@ bool ReadWholeFile(const std::u16string& path, std::string* bytes) {
     SetLastError(ERROR_FILE_TOO_LARGE);
     return false;
   }
-  std::vector<char> read(size);
-  if (!FileReadToSize(file.get(), &read)) {
-    return false;
-  }
-  bytes->assign(read.begin(), read.end());
+  // Read in place: a big file is held once, not once more for a copy.
+  bytes->resize(size);
+  size_t got = 0;
+  if (!FileReadInto(file.get(), bytes->data(), bytes->size(), &got)) return false;
+  bytes->resize(got);
   return true;
 }
 

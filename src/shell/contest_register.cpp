@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "diag/messages.h"
 #include "entry/default_values.h"
 #include "platform/clock.h"
 #include "platform/ui/controls.h"
@@ -40,6 +41,30 @@ std::u16string Head(int list) {
   return values.empty() ? std::u16string() : values.front();
 }
 
+// The typed fields, with their captions as the dialog shows them (the second exchange field
+// stands under "Rcvd" with the first).
+struct TypedField {
+  int id;
+  const char16_t* caption;
+};
+constexpr TypedField kTypedFields[] = {
+    {IDC_CONTEST_ECAL, u"Call"}, {IDC_CONTEST_EARA, u"/P"},   {IDC_CONTEST_ERSS, u"Snt"}, {IDC_CONTEST_ERSR, u"Rcv"},
+    {IDC_CONTEST_ECDS, u"Sent"}, {IDC_CONTEST_ECD1, u"Rcvd"}, {IDC_CONTEST_ECD2, u"Rcvd"},
+};
+
+// False after naming the field and the character a Shift-JIS log cannot hold, with the focus
+// on that field: the contact is not registered with a '?' in the character's place.
+bool TypedFieldsCanBeStored(HWND dialog) {
+  for (const TypedField& field : kTypedFields) {
+    const char32_t character = FirstUnstorableCharacter(GetDlgItemText(dialog, field.id));
+    if (character == 0) continue;
+    ReportMessage(MSG_UNSTORABLE_CHARACTER, SEVERITY_ERROR, field.caption, CharacterForMessage(character));
+    SetFocus(GetDlgItem(dialog, field.id));
+    return false;
+  }
+  return true;
+}
+
 QsoRecord ContestRecord(HWND dialog) {
   QsoRecord record{};
   std::fill(std::begin(record.bytes), std::end(record.bytes), ' ');
@@ -71,6 +96,7 @@ QsoRecord ContestRecord(HWND dialog) {
 }  // namespace
 
 int RegisterContestQso(HWND dialog) {
+  if (!TypedFieldsCanBeStored(dialog)) return -1;
   QsoRecord record = ContestRecord(dialog);
   LogList* list = FindLogList(LIST_ADD);
   if (list == nullptr) {

@@ -9,11 +9,13 @@
 #include "shell/add_log_commands.h"
 #include "shell/entry_dialog.h"
 #include "shell/entry_dialogs.h"
+#include "shell/field_handlers.h"
 #include "shell/log_list.h"
 #include "shell/settings.h"
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/log_file.h"
+#include "text/convert.h"
 
 namespace zelb {
 namespace {
@@ -21,6 +23,17 @@ namespace {
 constexpr size_t kFieldBytes = 200;
 
 bool Yes(int answer) { return answer == IDYES || answer == IDOK; }
+
+// False after naming the field and the character a Shift-JIS log cannot hold, with the focus
+// on that field; the dialog keeps what was typed.
+bool FieldsCanBeStored(HWND dialog) {
+  const UnstorableText unstorable = FindUnstorableField(ReadEntryFields(dialog));
+  if (unstorable.field == nullptr) return true;
+  ReportMessage(MSG_UNSTORABLE_CHARACTER, SEVERITY_ERROR, unstorable.field->caption,
+                CharacterForMessage(unstorable.character));
+  FocusField(dialog, unstorable.field->number);
+  return false;
+}
 
 QsoRecord RecordOfDialog(HWND dialog) {
   QsoRecord record{};
@@ -96,6 +109,7 @@ SaveResult AppendNewQso(LogList* list, QsoRecord* record) {
 SaveResult SaveNewQso(HWND dialog) {
   EntryDialogInfo* entry = FindEntryDialog(dialog);
   if (entry == nullptr) return SaveResult::NotSaved;
+  if (!FieldsCanBeStored(dialog)) return SaveResult::NotSaved;
   QsoRecord record = RecordOfDialog(dialog);
   LogList* list = ListToSaveInto(dialog, entry);
   if (list == nullptr) return SaveResult::NotSaved;
@@ -105,6 +119,7 @@ SaveResult SaveNewQso(HWND dialog) {
 int UpdateQso(HWND dialog) {
   EntryDialogInfo* entry = FindEntryDialog(dialog);
   if (entry == nullptr) return -1;
+  if (!FieldsCanBeStored(dialog)) return -1;
   QsoRecord changed = RecordOfDialog(dialog);
   if (changed.bytes[0] == ' ') return 0;  // an emptied CALL writes nothing
   if (entry->list == nullptr) {

@@ -120,6 +120,25 @@ void ReplaceExtension(char16_t* name, const char16_t* extension) {
   name[start + extensionLength] = 0;
 }
 
+char32_t FirstUnstorableCharacter(std::u16string_view text) {
+  size_t at = FindUnencodable932(text.data(), text.size());
+  if (at == text.size()) return 0;
+  return NextCodePoint(text, &at);
+}
+
+std::u16string CharacterForMessage(char32_t ch) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string text = u"「";
+  if (IsCombiningMark(ch)) text += u'\u25CC';  // something for the mark to sit on
+  if (IsScalarValue(ch)) AppendUtf16(ch, &text);
+  text += u"」(U+";
+  int digits = 4;
+  while (digits < 6 && (ch >> (4 * digits)) != 0) ++digits;
+  for (int d = digits - 1; d >= 0; --d) text += kHex[(ch >> (4 * d)) & 0xF];
+  text += u')';
+  return text;
+}
+
 std::u16string WidenText(std::string_view narrow) {
   std::u16string wide(narrow.size(), u'\0');
   const int produced = MultiByteToWide932(narrow.data(), narrow.size(), wide.data(), wide.size());

@@ -37,6 +37,12 @@ void ReplaceExtension(char16_t* name, const char16_t* extension);
 // Characters before the terminator; 0 for a null text.
 size_t WideLength(const char16_t* text);
 
+// The first character of `text` that a Shift-JIS file cannot hold (ToNarrow and StoreField
+// would write '?' in its place), as a code point; 0 when every character can be stored.
+char32_t FirstUnstorableCharacter(std::u16string_view text);
+// How a message names such a character: 「é」(U+00E9); a combining mark stands on a dotted circle.
+std::u16string CharacterForMessage(char32_t ch);
+
 // Convenience forms over std::string for code that does not work on fixed buffers.
 std::u16string WidenText(std::string_view narrow);
 std::string NarrowText(std::u16string_view wide);

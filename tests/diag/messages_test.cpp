@@ -26,7 +26,7 @@ TEST(MessageTableTest, CodesAreUniqueAndEveryTextTakesItsArgumentCount) {
     }
     EXPECT_EQ(placeholders, entry->argumentCount) << entry->code;
   }
-  EXPECT_EQ(entries, 64u);
+  EXPECT_EQ(entries, 66u);
 }
 
 struct BoxCase {

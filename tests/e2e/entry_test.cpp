@@ -715,6 +715,51 @@ TEST(EndToEnd, ASaveThatFailsKeepsTheTypedQsoAndTheFile) {
   }
 }
 
+// A character the Shift-JIS log cannot hold: Alt+S names the field and the character, the
+// log stays as it was and the dialog keeps the QSO with the focus in that field.
+TEST(EndToEnd, AnEmojiTypedIntoNameIsNamedAndTheQsoKept) {
+  DemoHome home;
+  home.SetValue("WinFlag", kAddLogTakesNewQsos);
+  const std::string addLog = home.File("ADD.TXT");
+  const std::string before = OtherQsos(3);
+  test::WriteBytes(addLog, before);
+  auto session = StartZelbce(home.path());
+  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
+  OpenAddLog(*session, addLog);
+  ASSERT_TRUE(test::WaitForSelected(*session, "3")) << session->Screen();
+
+  session->Keys("C-1");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
+  session->Text("JA6FL");
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitFor(TitleBar("L1: ﾌｧｰｽﾄQSOです"))) << session->Screen();
+  session->Keys("M-n");
+  session->Text("😀");
+  ASSERT_TRUE(WaitForField(*session, "NAME", "😀")) << session->Screen();
+  session->Keys("M-s");
+  ASSERT_TRUE(session->WaitFor("DATAを登録してもよろしいですか？")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitFor("ZELB1136-E")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("hisName")) << session->Screen();
+  EXPECT_TRUE(session->WaitFor("U+1F600")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(session->WaitForGone("ZELB1136-E")) << session->Screen();
+  EXPECT_EQ(test::ReadBytes(addLog), before);
+  EXPECT_TRUE(session->WaitFor(TitleBar("L1: ﾌｧｰｽﾄQSOです"))) << session->Screen();
+  EXPECT_EQ(ShownField(*session, "CALL"), "JA6FL");
+  EXPECT_EQ(ShownField(*session, "NAME"), "😀");
+
+  // The focus is in NAME with its text selected: typing replaces it, and the save goes through.
+  session->Text("Kenji");
+  ASSERT_TRUE(WaitForField(*session, "NAME", "Kenji")) << session->Screen();
+  session->Keys("M-s");
+  ASSERT_TRUE(session->WaitFor("DATAを登録してもよろしいですか？")) << session->Screen();
+  session->Keys("Enter");
+  ASSERT_TRUE(test::WaitUntil([&] { return test::ReadBytes(addLog).size() == 4 * test::kRecordBytes; }))
+      << session->Screen();
+  EXPECT_EQ(Record(test::ReadBytes(addLog), 3).substr(kName.offset, kName.width), "Kenji       ");
+}
+
 TEST(EndToEnd, AFirstQsoFoundInTheDemosJaallDirectoryFillsNameCodeAndQth) {
   DemoHome home;
   auto session = StartZelbce(home.path());

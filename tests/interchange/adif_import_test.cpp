@@ -53,7 +53,7 @@ class AdifImport : public ::testing::Test {
 TEST_F(AdifImport, ReadsWhatWsjtxWrites) {
   AdifImportSummary summary;
   ASSERT_EQ(Import(kWsjtxLog, &summary), 0);
-  EXPECT_EQ(ImportSummaryText(summary), "2 added, 0 duplicates, 0 refused");
+  EXPECT_EQ(ImportSummaryText(summary), "追加 2件、重複 0件、拒否 0件");
   // UTC into Japan time; the frequency cut to the field; FT4 back from its submode.
   const QsoFields ja{"JA1ABC", "", "261214", "2130J", "-10", "-12", "7.07512", "FT8", "", "PM95", "", "", "",
                      "FT8  Sent: -10"};
@@ -112,9 +112,9 @@ TEST_F(AdifImport, DuplicatesBySameCallBandModeAndTimeWithinTheMinutes) {
 TEST_F(AdifImport, AFileImportedTwiceAddsNothingTheSecondTime) {
   AdifImportSummary summary;
   ASSERT_EQ(Import(std::string(kWsjtxLog) + kWsjtxLog, &summary), 0);
-  EXPECT_EQ(ImportSummaryText(summary), "2 added, 2 duplicates, 0 refused");
+  EXPECT_EQ(ImportSummaryText(summary), "追加 2件、重複 2件、拒否 0件");
   ASSERT_EQ(Import(kWsjtxLog, &summary), 0);
-  EXPECT_EQ(ImportSummaryText(summary), "0 added, 2 duplicates, 0 refused");
+  EXPECT_EQ(ImportSummaryText(summary), "追加 0件、重複 2件、拒否 0件");
 }
 
 TEST_F(AdifImport, ThroughTheIndexWhichTakesTheNewRows) {
@@ -123,7 +123,7 @@ TEST_F(AdifImport, ThroughTheIndexWhichTakesTheNewRows) {
   ASSERT_TRUE(HasIndex(log_));
   AdifImportSummary summary;
   ASSERT_EQ(Import(kWsjtxLog, &summary), 0);
-  EXPECT_EQ(ImportSummaryText(summary), "1 added, 1 duplicates, 0 refused");
+  EXPECT_EQ(ImportSummaryText(summary), "追加 1件、重複 1件、拒否 0件");
   RowList* rows = FindCallSign(log_, "K1ABC");
   ASSERT_NE(rows, nullptr);
   EXPECT_EQ(rows->count, 1u);
@@ -138,22 +138,22 @@ TEST_F(AdifImport, BadRecordsAreRefusedWithPositionAndReasonTheRestAdded) {
     std::string reason;
   };
   const Case cases[] = {
-      {"<QSO_DATE:8>20261214<TIME_ON:4>1230<EOR>\n", "the record has no CALL"},
-      {"<CALL:6>JA2ABC<TIME_ON:4>1230<EOR>\n", "the record has no QSO_DATE"},
-      {"<CALL:6>JA2ABC<QSO_DATE:8>20261314<TIME_ON:4>1230<EOR>\n", "QSO_DATE 20261314 TIME_ON 1230 is no date and time"},
-      {"<CALL:6>JA2ABC<QSO_DATE:8>20261214<TIME_ON:3>123<EOR>\n", "TIME_ON 123 is not HHMM or HHMMSS"},
+      {"<QSO_DATE:8>20261214<TIME_ON:4>1230<EOR>\n", "CALL がありません"},
+      {"<CALL:6>JA2ABC<TIME_ON:4>1230<EOR>\n", "QSO_DATE がありません"},
+      {"<CALL:6>JA2ABC<QSO_DATE:8>20261314<TIME_ON:4>1230<EOR>\n", "QSO_DATE 20261314 TIME_ON 1230 は日時として読めません"},
+      {"<CALL:6>JA2ABC<QSO_DATE:8>20261214<TIME_ON:3>123<EOR>\n", "TIME_ON 123 が HHMM でも HHMMSS でもありません"},
       {"<CALL:6>JA2ABC<QSO_DATE:8>20611214<TIME_ON:4>1230<EOR>\n",
-       "QSO_DATE 20611214 lies outside the years 1961-2060 a log can hold"},
+       "QSO_DATE 20611214 はログが持てる 1961-2060 年の外です"},
       {"<CALL:10>VP2V/JA1AB<QSO_DATE:8>20261214<TIME_ON:4>1230<EOR>\n",
-       "CALL VP2V/JA1AB does not fit the log's 7 bytes (and 3 after a '/')"},
+       "CALL VP2V/JA1AB はログの 7 バイト（'/' のあとは 3 バイト）に入りません"},
       {"<CALL:6>JA2ABC<QSO_DATE:8>20261214<TIME_ON:4>1230<NAME:1>\x82<EOR>\n",
-       "NAME is neither UTF-8 nor Shift-JIS text"},
+       "NAME が UTF-8 でも Shift-JIS でもありません"},
   };
   for (const Case& c : cases) {
     OpenLog("");
     AdifImportSummary summary;
     ASSERT_EQ(Import(good + c.record, &summary), 0) << c.reason;
-    EXPECT_EQ(ImportSummaryText(summary), "1 added, 0 duplicates, 1 refused: byte 55: " + c.reason);
+    EXPECT_EQ(ImportSummaryText(summary), "追加 1件、重複 0件、拒否 1件: 55 バイト目: " + c.reason);
     EXPECT_EQ(log_->recordCount, 1u);
   }
 }
@@ -195,6 +195,104 @@ TEST_F(AdifImport, AFileThatIsNotThereIsSaidSo) {
   EXPECT_EQ(ImportAdifFile(dir_.WideFile("none.adi"), log_, {}, &summary), -1);
   ASSERT_EQ(RecordedMessageBoxes().size(), 1u);
   EXPECT_NE(RecordedMessageBoxes()[0].text.find(u"none.adi"), std::u16string::npos);
+}
+
+// What other programs and damaged disks hand over: every QSO that can be read is added, every
+// one that cannot is refused with its offset and reason, and what was passed over is counted.
+TEST_F(AdifImport, HostileFilesLoseNoReadableQsoAndSaySo) {
+  const auto qso = [](const char* call, const char* time) {
+    return std::string("<CALL:") + std::to_string(std::strlen(call)) + ">" + call +
+           "<QSO_DATE:8>20261214<TIME_ON:4>" + time;
+  };
+  struct Case {
+    const char* what;
+    std::string adif;
+    uint32_t added;
+    std::string refused;  // "offset reason; ..."
+    size_t skipped;
+  };
+  const std::string a = qso("JA1AAA", "1200");  // 49 bytes
+  const std::string b = qso("JA1BBB", "1300");
+  const std::string c = qso("JA1CCC", "1400");
+  const Case cases[] = {
+      {"a record without its <EOR>", a + "\n" + b + "<EOR>\n" + c + "<EOR>\n", 2,
+       "0 次の CALL の前に <EOR> がありません", 0},
+      {"a length past the end, the records after it kept", a + "<NAME:999>Bob<EOR>\n" + b + "<EOR>\n" + c + "<EOR>\n", 2,
+       "0 49 バイト目のタグ: フィールド NAME の長さ 999 バイトがファイルの終わりを越えています", 3},
+      {"a length over the record's end", a + "<NAME:30>Bob<EOR>\n" + b + "<EOR>\n", 1,
+       "0 49 バイト目のタグ: フィールド NAME の長さ 30 バイトが <EOR> を越えています", 3},
+      {"a field of more than 64 KiB", a + "<NOTES:70000>" + std::string(70000, 'x') + "<EOR>\n" + b + "<EOR>\n", 1,
+       "0 49 バイト目のタグ: フィールド NOTES が 70000 バイトあり、65536 バイトを超えています", 0},
+      // (before the first <EOR> such a tag may be a header's text, so a record comes first)
+      {"a tag that is no tag", b + "<EOR>\n" + a + "<NAME:3x>Bob<EOR>\n" + c + "<EOR>\n", 2,
+       "55 104 バイト目のタグ: タグが '>' で閉じていません", 12},
+  };
+  for (const Case& test : cases) {
+    OpenLog("");
+    AdifImportSummary summary;
+    ASSERT_EQ(Import(test.adif, &summary), 0) << test.what;
+    EXPECT_EQ(summary.added, test.added) << test.what;
+    EXPECT_EQ(log_->recordCount, test.added) << test.what;
+    std::string refused;
+    for (const AdifRefusal& refusal : summary.refused) {
+      refused += (refused.empty() ? "" : "; ") + std::to_string(refusal.offset) + " " + refusal.reason;
+    }
+    EXPECT_EQ(refused, test.refused) << test.what;
+    EXPECT_EQ(summary.skippedBytes, test.skipped) << test.what;
+    if (test.skipped != 0) {
+      EXPECT_NE(ImportSummaryText(summary).find(std::to_string(test.skipped) + " バイトを次の <EOR> まで読み飛ばしました"),
+                std::string::npos)
+          << test.what;
+    }
+  }
+}
+
+// Nothing in the file is a record: the import says so and fails, rather than "nothing added".
+TEST_F(AdifImport, AFileWithoutAnyRecordIsSaidSo) {
+  std::string noise(1 << 20, '\0');
+  uint32_t state = 12345;
+  for (char& byte : noise) {
+    state = state * 1103515245u + 12345u;
+    byte = static_cast<char>(state >> 24);
+  }
+  const std::string files[] = {noise, "", "WSJT-X ADIF Export<eoh>\n", "<eoh><eor>\n<EOR>\n",
+                               "<CALL:6>JA1ABC<QSO_DATE:8>20261214"};
+  for (const std::string& file : files) {
+    AdifImportSummary summary;
+    EXPECT_EQ(Import(file, &summary), -1) << file.size();
+    ASSERT_EQ(RecordedMessageBoxes().size(), 1u) << file.size();
+    EXPECT_NE(RecordedMessageBoxes()[0].caption.find(u"1510"), std::u16string::npos);
+    EXPECT_NE(RecordedMessageBoxes()[0].text.find(u"IN.adi"), std::u16string::npos);
+    ClearRecordedMessageBoxes();
+    EXPECT_EQ(log_->recordCount, 0u);
+  }
+}
+
+// A character Shift-JIS has no code for is stored as '?', and the summary counts and names it.
+TEST_F(AdifImport, CharactersTheLogCannotHoldAreCountedAndNamed) {
+  const auto qso = [](const char* call, const std::string& name) {
+    return std::string("<CALL:6>") + call + "<QSO_DATE:8>20261214<TIME_ON:4>1230<NAME:" +
+           std::to_string(name.size()) + ">" + name + "<EOR>\n";
+  };
+  const std::string adif = qso("JA1AAA", "Ren\xC3\xA9") + qso("JA1BBB", "\xE3\x80\x9C\xE2\x88\x92") +  // René; 〜−
+                           qso("JA1CCC", "\xF0\x9F\x98\x80") + qso("JA1DDD", "\xF0\xA0\xAE\xB7") +  // 😀; 𠮷
+                           qso("JA1EEE", "e\xCC\x81") + qso("JA1FFF", "\xC2\xA3");                 // e + U+0301; £
+  AdifImportSummary summary;
+  ASSERT_EQ(Import(adif, &summary), 0);
+  EXPECT_EQ(summary.added, 6u);
+  EXPECT_EQ(summary.replaced, 4u);
+  EXPECT_EQ(summary.shortened, 0u);
+  const std::string log = Log();
+  EXPECT_EQ(log.substr(FIELD_NAME.offset, 5), "Ren? ");
+  EXPECT_EQ(log.substr(kRecordBytes + FIELD_NAME.offset, 4), "\x81\x60\x81\x7C");  // kept
+  EXPECT_EQ(log.substr(2 * kRecordBytes + FIELD_NAME.offset, 2), "? ");
+  EXPECT_EQ(log.substr(5 * kRecordBytes + FIELD_NAME.offset, 2), "\x81\x92");  // kept
+  const std::string text = ImportSummaryText(summary);
+  EXPECT_NE(text.find("4 件の交信で保存できない文字を ? にしました: 「é」(U+00E9)（0 バイト目） 「😀」(U+1F600)（"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("(U+20BB7)"), std::string::npos) << text;
+  EXPECT_NE(text.find(" ほか"), std::string::npos) << text;
 }
 
 }  // namespace

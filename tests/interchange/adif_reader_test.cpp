@@ -49,29 +49,57 @@ TEST(AdifReader, WhatLoggersWrite) {
   }
 }
 
+// Each case: what is kept, what is refused (offset, reason) and how many bytes were passed over
+// to reach the next <EOR>.
 TEST(AdifReader, BadRecordsAreRefusedWithTheirOffsetAndTheOthersKept) {
   struct Case {
     const char* name;
     std::string bytes;
     std::string shape;
+    size_t skipped;
   };
+  const std::string big(kMaxFieldBytes + 1, 'x');
   const Case cases[] = {
       {"a tag that is no tag", "<CALL:4>W1AW<EOR><CALL:x>K1AB<EOR><CALL:4>N1XY<EOR>",
-       "@0 CALL=W1AW\n@34 CALL=N1XY\n!17 the tag at byte 17: a field without its length\n"},
-      {"a length past the end", "<CALL:4>W1AW<EOR><CALL:4>K1AB<NAME:99>Bob<EOR>",
-       "@0 CALL=W1AW\n!17 the tag at byte 29: the field NAME of 99 bytes runs past the end of the file\n"},
-      {"no end of record", "<CALL:4>W1AW<EOR><CALL:4>K1AB", "@0 CALL=W1AW\n!17 the file ends before the record's <EOR>\n"},
-      {"cut inside a tag", "<CALL:4>W1AW<EOR><CALL:4", "@0 CALL=W1AW\n!17 the tag at byte 17: the file ends inside a tag\n"},
+       "@0 CALL=W1AW\n@34 CALL=N1XY\n!17 17 バイト目のタグ: フィールドの長さがありません\n", 12},
+      {"a length past the end, the rest still read", "<CALL:4>W1AW<EOR><CALL:4>K1AB<NAME:99>Bob<EOR><CALL:4>N1XY<EOR>",
+       "@0 CALL=W1AW\n@46 CALL=N1XY\n"
+       "!17 29 バイト目のタグ: フィールド NAME の長さ 99 バイトがファイルの終わりを越えています\n",
+       3},
+      {"a length over the record's <EOR>", "<CALL:4>W1AW<NAME:20>Bob<EOR><CALL:4>K1AB<EOR>",
+       "@29 CALL=K1AB\n!0 12 バイト目のタグ: フィールド NAME の長さ 20 バイトが <EOR> を越えています\n", 3},
+      {"no <EOR> before the next CALL", "<CALL:4>W1AW<MODE:2>CW\n<call:4>K1AB<MODE:3>SSB<EOR><CALL:4>N1XY<EOR>",
+       "@23 call=K1AB MODE=SSB\n@51 CALL=N1XY\n!0 次の CALL の前に <EOR> がありません\n", 0},
+      {"a field over 64 KiB", "<CALL:4>W1AW<EOR><CALL:4>K1AB<NOTES:65537>" + big + "<MODE:2>CW<EOR><CALL:4>N1XY<EOR>",
+       "@0 CALL=W1AW\n@" + std::to_string(65594) +
+           " CALL=N1XY\n!17 29 バイト目のタグ: フィールド NOTES が 65537 バイトあり、65536 バイトを超えています\n",
+       10},
+      {"no end of record", "<CALL:4>W1AW<EOR><CALL:4>K1AB", "@0 CALL=W1AW\n!17 <EOR> の前にファイルが終わっています\n", 0},
+      {"cut inside a tag", "<CALL:4>W1AW<EOR><CALL:4",
+       "@0 CALL=W1AW\n!17 17 バイト目のタグ: タグの途中でファイルが終わっています\n", 7},
       {"a huge length", "<EOH><CALL:99999999999>x<EOR><CALL:4>W1AW<EOR>",
-       "@29 CALL=W1AW\n!5 the tag at byte 5: a field length of more than nine digits\n"},
+       "@29 CALL=W1AW\n!5 5 バイト目のタグ: フィールドの長さが 9 桁を超えています\n", 19},
   };
-  for (const Case& c : cases) EXPECT_EQ(Shape(ParseAdif(c.bytes)), c.shape) << c.name;
+  for (const Case& c : cases) {
+    const AdifDocument document = ParseAdif(c.bytes);
+    EXPECT_EQ(Shape(document), c.shape) << c.name;
+    EXPECT_EQ(document.skippedBytes, c.skipped) << c.name;
+  }
+}
+
+// Whether a file holds any record at all: the import says so when it holds none.
+TEST(AdifReader, CountsTheEndsOfRecord) {
+  EXPECT_EQ(ParseAdif("").endsOfRecord, 0u);
+  EXPECT_EQ(ParseAdif("WSJT-X ADIF Export<eoh>\n").endsOfRecord, 0u);
+  EXPECT_EQ(ParseAdif("<CALL:4>W1AW").endsOfRecord, 0u);
+  EXPECT_EQ(ParseAdif("<CALL:4>W1AW<EOR><CALL:x>K1AB<EOR>").endsOfRecord, 2u);
 }
 
 TEST(AdifReader, FieldLookupIgnoresCase) {
-  const AdifDocument document = ParseAdif("<call:6>JA1ABC<Call:4>W1AW<eor>");
+  const AdifDocument document = ParseAdif("<call:6>JA1ABC<name:3>Bob<Name:5>Alice<eor>");
   ASSERT_EQ(document.records.size(), 1u);
   EXPECT_EQ(AdifFieldData(document.records[0], "CALL"), "JA1ABC");
+  EXPECT_EQ(AdifFieldData(document.records[0], "NAME"), "Bob");
   EXPECT_EQ(AdifFieldData(document.records[0], "MODE"), "");
 }
 

@@ -28,7 +28,8 @@ class AdifRoundTrip : public ::testing::Test {
     EXPECT_EQ(ExportAdif(from, dir_.WideFile("OUT.adi"), {false, {2026, 12, 14, 0, 0}, {{}, ExistingOutput::Replace}},
                          &exported),
               0);
-    EXPECT_EQ(ImportAdifFile(dir_.WideFile("OUT.adi"), to, options, &imported), 0);
+    // A file the export wrote no QSO into holds no record, which the import refuses.
+    EXPECT_EQ(ImportAdifFile(dir_.WideFile("OUT.adi"), to, options, &imported), exported.written == 0 ? -1 : 0);
     EXPECT_TRUE(imported.refused.empty()) << ImportSummaryText(imported);
     CloseLogFile(from);
     CloseLogFile(to);

@@ -194,10 +194,6 @@ TEST_F(LogPathTest, ImportingAnAdifFile) {
       "<CALL:6>JA7ADF <QSO_DATE:8>20240301 <TIME_ON:4>0100 <BAND:3>40m <MODE:2>CW <EOR>\n"
       "<CALL:6>JA1AAA <QSO_DATE:8>20240302 <TIME_ON:4>0200 <BAND:3>20m <MODE:3>SSB <EOR>\n"
       "<CALL:5>K1ABC <QSO_DATE:8>20240303 <TIME_ON:4>0300 <BAND:3>15m <MODE:3>FT8 <EOR>\n";
-  // An append of many lines torn on the way leaves some of them whole, and a cut-off line.
-  knownGaps_.emplace_back("part of the import", [this](const std::string& bytes) {
-    return bytes.size() > oldLog_.size() && bytes.size() < newLog_.size() && newLog_.compare(0, bytes.size(), bytes) == 0;
-  });
   CutEverywhere(
       "ADIF import",
       [&] {

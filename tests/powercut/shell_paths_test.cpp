@@ -70,10 +70,6 @@ std::string Joined(const std::vector<std::string>& lines) {
 // The base log's marked records appended to the add log in one write, synced, indexed.
 TEST_F(ShellPathTest, ExportingTheChanges) {
   watchedLog_ = addPath_;
-  // Several appended lines torn on the way: some of them whole, and a cut-off line.
-  knownGaps_.emplace_back("part of the export", [this](const std::string& bytes) {
-    return bytes.size() > oldLog_.size() && bytes.size() < newLog_.size() && newLog_.compare(0, bytes.size(), bytes) == 0;
-  });
   const std::string base = Joined(kMarkedBase);
   CutEverywhere(
       "change export", [&] { StartOn(base, HamlogLine("JE1OLD")); },

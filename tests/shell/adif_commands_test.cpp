@@ -34,7 +34,7 @@ TEST_F(AdifCommandsTest, ImportGoesToTheAddLogAndSaysWhatItDid) {
   EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")).size(), 2 * kRecordBytes);
   ASSERT_EQ(MessageCodes(), std::vector<int>{MSG_ADIF_IMPORTED});
   const std::string text = Utf8(RecordedMessageBoxes()[0].text);
-  EXPECT_NE(text.find("2 added, 0 duplicates, 1 refused: byte 162: QSO_DATE 20261399"), std::string::npos) << text;
+  EXPECT_NE(text.find("追加 2件、重複 0件、拒否 1件: 162 バイト目: QSO_DATE 20261399"), std::string::npos) << text;
   EndRun();
 }
 

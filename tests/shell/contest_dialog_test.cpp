@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/messages.h"
 #include "platform/files.h"
 #include "platform/ui/dialog.h"
 #include "resources/resources.h"
@@ -148,6 +149,28 @@ TEST_F(ContestDialogTest, ConfirmationAndAFailedWriteKeepTheContact) {
   Keys({"Enter"});
   ClearFileFaults();
   EXPECT_EQ(Text(dialog, IDC_CONTEST_ECAL), "JA1XYZ");
+}
+
+// A character the log cannot hold is named with its field, and the contact stays for another try.
+TEST_F(ContestDialogTest, TextTheLogCannotHoldKeepsTheContact) {
+  StartContest(kPlainFlags & ~WF_CONFIRM_UPDATE);
+  HWND dialog = OpenContest();
+  TypeCall(dialog, "JA1ABC");
+  SetFocus(GetDlgItem(dialog, IDC_CONTEST_ECDS));
+  SetDlgItemText(dialog, IDC_CONTEST_ECDS, u"10H😀");
+  ClearRecordedMessageBoxes();
+  Keys({"Enter"});
+  EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")), "");
+  ASSERT_EQ(MessageCodes(), std::vector<int>{MSG_UNSTORABLE_CHARACTER});
+  const std::string text = Utf8(RecordedMessageBoxes()[0].text);
+  EXPECT_NE(text.find("Sent"), std::string::npos) << text;
+  EXPECT_NE(text.find("「😀」(U+1F600)"), std::string::npos) << text;
+  EXPECT_EQ(Text(dialog, IDC_CONTEST_ECAL), "JA1ABC");
+  // (The focus is put in that field; this contest file's ECAL actions take it back to the call.)
+  EXPECT_EQ(Text(dialog, IDC_CONTEST_ECDS), "10H😀");
+  SetDlgItemText(dialog, IDC_CONTEST_ECDS, u"10H");
+  Keys({"Enter"});
+  EXPECT_EQ(ReadBytes(dir_.File("ADD.TXT")).size(), kRecordBytes);
 }
 
 // No contest file: a file that does not parse is named with its line; cancelling the file

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,6 +196,38 @@ TEST(Convert, TextFormsMatchTheBufferForms) {
   EXPECT_EQ(NarrowText(u"JA1東\U0001F600"), "JA1\x93\x8C?");
   EXPECT_EQ(WidenText(""), u"");
   EXPECT_EQ(NarrowText(u""), "");
+}
+
+// Which typed characters a Shift-JIS log holds, and that the check agrees with what the
+// conversion writes: a character it refuses is exactly one that would come back as '?'.
+TEST(Convert, FirstUnstorableCharacterAgreesWithTheConversion) {
+  struct Case {
+    const char16_t* text;
+    char32_t refused;  // 0: stored
+  };
+  const Case cases[] = {
+      {u"JA1ABC 山田 ｶﾀｶﾅ", 0},
+      {u"?", 0},                    // a question mark typed as such
+      {u"〜−‖¢£¬", 0},             // the code page's own mappings of U+301C, U+2212, U+2016, U+00A2, U+00A3, U+00AC
+      {u"～－∥￠￡￢", 0},           // and the characters it reads them as
+      {u"¥", 0},                    // written as the yen sign's byte
+      {u"ab😀c", 0x1F600},
+      {u"𠮷野家", 0x20BB7},
+      {u"Cafe\u0301", 0x0301},      // a combining mark
+      {u"café", 0x00E9},
+      {u"\xD800x", 0xD800},         // an unpaired surrogate
+  };
+  for (const Case& c : cases) {
+    const std::u16string text(c.text);
+    EXPECT_EQ(FirstUnstorableCharacter(text), c.refused) << NarrowText(text);
+    const std::string narrow = NarrowText(text);
+    const size_t questionMarks = static_cast<size_t>(std::count(narrow.begin(), narrow.end(), '?'));
+    const size_t typed = static_cast<size_t>(std::count(text.begin(), text.end(), u'?'));
+    EXPECT_EQ(questionMarks > typed, c.refused != 0) << NarrowText(text);
+  }
+  EXPECT_EQ(CharacterForMessage(0x00E9), u"「é」(U+00E9)");
+  EXPECT_EQ(CharacterForMessage(0x1F600), u"「😀」(U+1F600)");
+  EXPECT_EQ(CharacterForMessage(0x0301), u"「\u25CC\u0301」(U+0301)");
 }
 
 }  // namespace
