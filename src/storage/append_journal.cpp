@@ -97,13 +97,12 @@ int WriteAppendJournal(const std::u16string& path, const AppendJournal& record) 
 }
 
 bool DropAppendJournal(const std::u16string& path) {
-  bool gone = DeletePath(path) || !PathExists(path);
-  if (!gone) {
-    UniqueFile emptied(FileOpen(path, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateAlways));
-    gone = emptied != nullptr && FileSyncData(emptied.get());
-  }
-  if (gone) (void)SyncFolderHolding(path);
-  return gone;
+  // A removal lasts only once its folder is synced: until then a power cut brings the journal
+  // back, and the next open would cut away an append this program has called done.
+  if ((DeletePath(path) || !PathExists(path)) && SyncFolderHolding(path)) return true;
+  if (!PathExists(path)) return false;
+  UniqueFile emptied(FileOpen(path, ACCESS_WRITE, SHARE_NONE, FileDisposition::CreateAlways));
+  return emptied != nullptr && FileSyncData(emptied.get());
 }
 
 namespace {

@@ -65,10 +65,10 @@ std::u16string AppendJournalPath(const PlatformFile* logFile);
 // message, no journal left behind.
 [[nodiscard]] int WriteAppendJournal(const std::u16string& path, const AppendJournal& journal);
 
-// The journal stops counting: removed, or where that fails emptied, which no open takes for a
-// journal (invariant 5); the folder is then synced. False, with the last error set, when
-// neither could be done. A power cut that brings a removed journal back takes the whole append
-// back at the next open: still all or none.
+// The journal stops counting, lastingly: removed with its folder synced, or where the removal
+// fails emptied and synced, which no open takes for a journal (invariant 5). False, with the
+// last error set, when neither could be done: the caller must not call the append done, since
+// a power cut may yet bring the journal back and the next open take the append back.
 bool DropAppendJournal(const std::u16string& path);
 
 // The log is still what the append could have left: the same file, no shorter than where the
