@@ -641,6 +641,18 @@ TEST(EndToEnd, EscOnAChangedRowAsksFirst) {
   EXPECT_EQ(test::ReadBytes(home.File("BACKUP.TXT")), base);
 }
 
+// The demo with `addLog` open, Ctrl+1, and JA6FL (never worked) checked in CALL.
+bool OpenFirstQsoOnAddLog(test::TmuxSession& session, const std::string& addLog) {
+  if (!test::WaitForSelected(session, "3000")) return false;
+  OpenAddLog(session, addLog);
+  if (!test::WaitForSelected(session, "3")) return false;
+  session.Keys("C-1");
+  if (!session.WaitFor(TitleBar("L1: "))) return false;
+  session.Text("JA6FL");
+  session.Keys("Enter");
+  return session.WaitFor(TitleBar("L1: ﾌｧｰｽﾄQSOです"));
+}
+
 // A save that cannot reach the add log: the message names the file, the dialog keeps every
 // field, and what is on disk is as it was.
 TEST(EndToEnd, ASaveThatFailsKeepsTheTypedQsoAndTheFile) {
@@ -669,15 +681,7 @@ TEST(EndToEnd, ASaveThatFailsKeepsTheTypedQsoAndTheFile) {
     const std::string before = OtherQsos(3);
     test::WriteBytes(addLog, before);
     auto session = StartZelbce(home.path());
-    ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
-    OpenAddLog(*session, addLog);
-    ASSERT_TRUE(test::WaitForSelected(*session, "3")) << session->Screen();
-
-    session->Keys("C-1");
-    ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
-    session->Text("JA6FL");
-    session->Keys("Enter");
-    ASSERT_TRUE(session->WaitFor(TitleBar("L1: ﾌｧｰｽﾄQSOです"))) << session->Screen();
+    ASSERT_TRUE(OpenFirstQsoOnAddLog(*session, addLog)) << session->Screen();
     session->Keys("M-n");
     session->Text("Kept");
     session->Keys("M-k");
@@ -724,15 +728,7 @@ TEST(EndToEnd, AnEmojiTypedIntoNameIsNamedAndTheQsoKept) {
   const std::string before = OtherQsos(3);
   test::WriteBytes(addLog, before);
   auto session = StartZelbce(home.path());
-  ASSERT_TRUE(test::WaitForSelected(*session, "3000")) << session->Screen();
-  OpenAddLog(*session, addLog);
-  ASSERT_TRUE(test::WaitForSelected(*session, "3")) << session->Screen();
-
-  session->Keys("C-1");
-  ASSERT_TRUE(session->WaitFor(TitleBar("L1: "))) << session->Screen();
-  session->Text("JA6FL");
-  session->Keys("Enter");
-  ASSERT_TRUE(session->WaitFor(TitleBar("L1: ﾌｧｰｽﾄQSOです"))) << session->Screen();
+  ASSERT_TRUE(OpenFirstQsoOnAddLog(*session, addLog)) << session->Screen();
   session->Keys("M-n");
   session->Text("😀");
   ASSERT_TRUE(WaitForField(*session, "NAME", "😀")) << session->Screen();
