@@ -20,5 +20,6 @@ if [ ! -d "$npm_folder/node_modules/adif-parser-ts" ]; then
 fi
 mkdir -p "$work"
 cp "$fixture" "$work/LOG.TXT"
-"$zelbadif" export "$work/LOG.TXT" -o "$work/OUT.adi"
+# Its own output of an earlier run is replaced.
+"$zelbadif" export "$work/LOG.TXT" -o "$work/OUT.adi" --force
 node "$(dirname "$0")/adif_independent_check.js" "$npm_folder/node_modules" "$work/OUT.adi"
