@@ -15,6 +15,7 @@
 #include "storage/callsign_index.h"
 #include "storage/index_file.h"
 #include "storage/log_file.h"
+#include "storage/rewrite_journal.h"
 #include "text/convert.h"
 
 namespace zelb {
@@ -155,10 +156,13 @@ int UpdateQso(HWND dialog) {
     }
     changed.row = static_cast<int32_t>(entry->row);
     changed.bytes[kMarkOffset] = MarkFor(log, MARK_UPDATED);
+    // The row's old bytes are kept beside the log until the new ones are synced: a power cut
+    // in between gives the row back whole at the next open.
+    if (BeginRowRewrite(log, entry->row) != 0) return -1;
     if (RewriteRecord(log, &changed) != 0) return -1;
     entry->shown = changed;
     const bool indexed = ReindexChangedRow(log, old, changed, wasDeleted);
-    if (SyncLogData(log) != 0 || !indexed) return -1;
+    if (SyncLogData(log) != 0 || EndRowRewrite(log) != 0 || !indexed) return -1;
     if (entry->listItem >= 0) {
       if (LogList* history = FindLogList(LIST_HISTORY)) UpdateListRow(history->window, entry->listItem, changed);
     }

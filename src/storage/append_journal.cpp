@@ -11,10 +11,6 @@
 #include "storage/qso_record.h"
 
 namespace zelb {
-namespace {
-
-constexpr char kJournalMagic[8] = {'Z', 'E', 'L', 'B', 'A', 'P', 'N', 'D'};
-constexpr uint32_t kChecksumOffset = 48;
 
 void PutU64(unsigned char* at, uint64_t value) {
   for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -31,6 +27,11 @@ uint64_t Fnv1a(const unsigned char* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 0x100000001b3ULL;
   return hash;
 }
+
+namespace {
+
+constexpr char kJournalMagic[8] = {'Z', 'E', 'L', 'B', 'A', 'P', 'N', 'D'};
+constexpr uint32_t kChecksumOffset = 48;
 
 std::array<unsigned char, kAppendJournalBytes> EncodeJournal(const AppendJournal& record) {
   std::array<unsigned char, kAppendJournalBytes> bytes{};
@@ -68,16 +69,15 @@ std::u16string AppendJournalPath(const PlatformFile* logFile) {
   return HiddenSiblingPath(ResolvedPath(FileOpenedName(logFile)), u".append");
 }
 
-int WriteAppendJournal(const std::u16string& path, const AppendJournal& record) {
+int WriteJournalFile(const std::u16string& path, const unsigned char* bytes, uint32_t n) {
   UniqueFile file(FileOpen(path, ACCESS_READ_WRITE, SHARE_NONE, FileDisposition::CreateAlways));
   if (file == nullptr) {
     const WinError error = GetLastError();
     ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, path, error);
     return -1;
   }
-  const auto bytes = EncodeJournal(record);
   uint32_t done = 0;
-  const bool written = FileWrite(file.get(), bytes.data(), kAppendJournalBytes, &done) && done == kAppendJournalBytes;
+  const bool written = FileWrite(file.get(), bytes, n, &done) && done == n;
   if (!written || !FileSyncData(file.get())) {
     const WinError error = GetLastError();
     file.reset();
@@ -94,6 +94,11 @@ int WriteAppendJournal(const std::u16string& path, const AppendJournal& record) 
     return -1;
   }
   return 0;
+}
+
+int WriteAppendJournal(const std::u16string& path, const AppendJournal& record) {
+  const auto bytes = EncodeJournal(record);
+  return WriteJournalFile(path, bytes.data(), kAppendJournalBytes);
 }
 
 bool DropAppendJournal(const std::u16string& path) {

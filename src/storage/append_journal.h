@@ -41,6 +41,7 @@
 // (7) By (1) to (5), a kill at any moment leaves, after the next open, the log as it was before
 //     the append (the cut-off save's trailing bytes aside) or with the whole append.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +58,15 @@ struct AppendJournal {
   uint64_t sizeAtStart = 0;
   uint64_t endSize = 0;
 };
+
+// What every journal beside a log is made of (storage/rewrite_journal.h too): little-endian
+// numbers and an FNV-1a check sum, written whole and synced with its folder.
+void PutU64(unsigned char* at, uint64_t value);
+uint64_t GetU64(const unsigned char* at);
+uint64_t Fnv1a(const unsigned char* bytes, size_t n);
+// Writes the n bytes as the journal at `path` and syncs it and its folder. 0, or -1 after a
+// message, no journal left behind.
+[[nodiscard]] int WriteJournalFile(const std::u16string& path, const unsigned char* bytes, uint32_t n);
 
 // The journal's path for a log's handle: beside the file the log's name leads to.
 std::u16string AppendJournalPath(const PlatformFile* logFile);

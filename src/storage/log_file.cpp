@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/memory.h"
 #include "storage/append_journal.h"
+#include "storage/rewrite_journal.h"
 #include "storage/index_file.h"
 #include "storage/log_rewrite.h"
 #include "storage/log_shape.h"
@@ -203,8 +204,9 @@ PlatformFile* OpenLogHandle(const std::u16string& path, uint32_t* records, WinEr
     }
     PlatformSleep(kStorageRetryMs);
   }
-  // An append a kill cut off is taken back before anything reads the file.
-  if (UndoInterruptedAppend(file, path) != 0) {
+  // An append or a row rewrite a kill or a power cut cut off is taken back before anything
+  // reads the file.
+  if (UndoInterruptedAppend(file, path) != 0 || UndoInterruptedRewrite(file, path) != 0) {
     FileClose(file);
     return nullptr;
   }

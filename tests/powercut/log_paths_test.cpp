@@ -11,6 +11,7 @@
 #include "powercut/power_cut_fixture.h"
 #include "storage/callsign_index.h"
 #include "storage/log_compaction.h"
+#include "storage/rewrite_journal.h"
 
 namespace zelb::test {
 namespace {
@@ -78,21 +79,13 @@ TEST_F(LogPathTest, SavingANewQso) {
 
 // A changed row written back: rewritten, its call moved in the index, then synced.
 TEST_F(LogPathTest, WritingBackAChangedRow) {
-  // A rewrite in place whose bytes reached the disk before its sync, but not its last-write
-  // time, keeps the size and the time the old index's stamp names.
-  knownIndexGap_ = "row rewritten before its sync, the old index's stamp still fits";
-  // A rewrite in place torn within its line leaves the row part old, part new.
-  knownGaps_.emplace_back("row torn between old and new", [this](const std::string& bytes) {
-    return bytes.size() == oldLog_.size() && bytes.compare(0, kRecordBytes, oldLog_, 0, kRecordBytes) == 0 &&
-           bytes.compare(2 * kRecordBytes, std::string::npos, oldLog_, 2 * kRecordBytes) == 0;
-  });
   CutIndexedPath("write-back", [this](LogFile* log) {
     QsoRecord old;
     ASSERT_EQ(GetRecord(log, 1, &old), 0);
     QsoRecord changed = CallRecord("JA1CHG", 1, MARK_UPDATED);
-    if (RewriteRecord(log, &changed) != 0) return;
+    if (BeginRowRewrite(log, 1) != 0 || RewriteRecord(log, &changed) != 0) return;
     const bool indexed = !HasIndex(log) || (RemoveCallSign(log, &old) == 0 && Index(log, changed));
-    promised_ = SyncLogData(log) == 0 && indexed;
+    promised_ = SyncLogData(log) == 0 && EndRowRewrite(log) == 0 && indexed;
   });
 }
 
