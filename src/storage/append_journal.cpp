@@ -96,6 +96,26 @@ int WriteJournalFile(const std::u16string& path, const unsigned char* bytes, uin
   return 0;
 }
 
+int ReadJournalBeside(PlatformFile* log, const std::u16string& logPath, const std::u16string& journalPath,
+                      uint32_t journalBytes, std::vector<char>* bytes, uint64_t* logSize) {
+  // One byte more than a journal holds: a longer file reads as damaged.
+  bytes->assign(journalBytes + 1, 0);
+  {
+    UniqueFile journal(FileOpen(journalPath, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting));
+    if (journal == nullptr || !FileReadToSize(journal.get(), bytes)) {
+      // Unread, it might say to undo: the log waits until the journal can be read or is removed.
+      const WinError error = GetLastError();
+      ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, journalPath, error);
+      return -1;
+    }
+  }
+  if (!FileSize(log, logSize)) {
+    ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, logPath, GetLastError());
+    return -1;
+  }
+  return 0;
+}
+
 int WriteAppendJournal(const std::u16string& path, const AppendJournal& record) {
   const auto bytes = EncodeJournal(record);
   return WriteJournalFile(path, bytes.data(), kAppendJournalBytes);
@@ -124,22 +144,10 @@ int UndoInterruptedAppend(PlatformFile* file, const std::u16string& path) {
   if (!FileHasWriteAccess(file)) return 0;
   const std::u16string journalPath = AppendJournalPath(file);
   if (!PathExists(journalPath)) return 0;
-  std::vector<char> bytes(kAppendJournalBytes + 1);
-  {
-    UniqueFile journal(FileOpen(journalPath, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting));
-    if (journal == nullptr || !FileReadToSize(journal.get(), &bytes)) {
-      // Unread, it might say to cut: the log waits until the journal can be read or is removed.
-      const WinError error = GetLastError();
-      ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, journalPath, error);
-      return -1;
-    }
-  }
-  AppendJournal record;
+  std::vector<char> bytes;
   uint64_t size = 0;
-  if (!FileSize(file, &size)) {
-    ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, path, GetLastError());
-    return -1;
-  }
+  if (ReadJournalBeside(file, path, journalPath, kAppendJournalBytes, &bytes, &size) != 0) return -1;
+  AppendJournal record;
   if (DecodeJournal(bytes, &record) && AppendCouldHaveLeft(record, IdentityOf(file), size) &&
       size > record.cutSize) {
     if (!CutFileTo(file, record.cutSize)) {

@@ -44,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -67,6 +68,11 @@ uint64_t Fnv1a(const unsigned char* bytes, size_t n);
 // Writes the n bytes as the journal at `path` and syncs it and its folder. 0, or -1 after a
 // message, no journal left behind.
 [[nodiscard]] int WriteJournalFile(const std::u16string& path, const unsigned char* bytes, uint32_t n);
+
+// At an open: the journal's bytes (at most `journalBytes` of them, or one more for a file too
+// long to be one) and the log's size. 0, or -1 after a message naming the file.
+[[nodiscard]] int ReadJournalBeside(PlatformFile* log, const std::u16string& logPath, const std::u16string& journalPath,
+                                    uint32_t journalBytes, std::vector<char>* bytes, uint64_t* logSize);
 
 // The journal's path for a log's handle: beside the file the log's name leads to.
 std::u16string AppendJournalPath(const PlatformFile* logFile);

@@ -77,21 +77,10 @@ int UndoInterruptedRewrite(PlatformFile* file, const std::u16string& path) {
   if (!FileHasWriteAccess(file)) return 0;
   const std::u16string journalPath = RewriteJournalPath(file);
   if (!PathExists(journalPath)) return 0;
-  std::vector<char> bytes(kRewriteJournalBytes + 1);
-  {
-    UniqueFile journal(FileOpen(journalPath, ACCESS_READ, SHARE_READ, FileDisposition::OpenExisting));
-    if (journal == nullptr || !FileReadToSize(journal.get(), &bytes)) {
-      const WinError error = GetLastError();
-      ReportMessageWithReason(MSG_OPEN_FAILED, SEVERITY_ERROR, error, journalPath, error);
-      return -1;
-    }
-  }
-  RowJournal record;
+  std::vector<char> bytes;
   uint64_t size = 0;
-  if (!FileSize(file, &size)) {
-    ReportFileMessage(MSG_SIZE_FAILED, SEVERITY_ERROR, path, GetLastError());
-    return -1;
-  }
+  if (ReadJournalBeside(file, path, journalPath, kRewriteJournalBytes, &bytes, &size) != 0) return -1;
+  RowJournal record;
   if (DecodeRowJournal(bytes, &record) && record.log == IdentityOf(file) && record.offset + kRecordBytes <= size) {
     uint32_t done = 0;
     // The log's times are synced with the bytes: an index stamped meanwhile no longer fits.
