@@ -98,6 +98,8 @@ int WriteJournalFile(const std::u16string& path, const unsigned char* bytes, uin
 
 int ReadJournalBeside(PlatformFile* log, const std::u16string& logPath, const std::u16string& journalPath,
                       uint32_t journalBytes, std::vector<char>* bytes, uint64_t* logSize) {
+  // A handle that may not write leaves the journal for the next open that may.
+  if (!FileHasWriteAccess(log) || !PathExists(journalPath)) return 1;
   // One byte more than a journal holds: a longer file reads as damaged.
   bytes->assign(journalBytes + 1, 0);
   {
@@ -121,7 +123,7 @@ int WriteAppendJournal(const std::u16string& path, const AppendJournal& record) 
   return WriteJournalFile(path, bytes.data(), kAppendJournalBytes);
 }
 
-bool DropAppendJournal(const std::u16string& path) {
+bool DropJournal(const std::u16string& path) {
   // A removal lasts only once its folder is synced: until then a power cut brings the journal
   // back, and the next open would cut away an append this program has called done.
   if ((DeletePath(path) || !PathExists(path)) && SyncFolderHolding(path)) return true;
@@ -141,12 +143,11 @@ bool CutFileTo(PlatformFile* file, uint64_t size) {
 }  // namespace
 
 int UndoInterruptedAppend(PlatformFile* file, const std::u16string& path) {
-  if (!FileHasWriteAccess(file)) return 0;
   const std::u16string journalPath = AppendJournalPath(file);
-  if (!PathExists(journalPath)) return 0;
   std::vector<char> bytes;
   uint64_t size = 0;
-  if (ReadJournalBeside(file, path, journalPath, kAppendJournalBytes, &bytes, &size) != 0) return -1;
+  const int read = ReadJournalBeside(file, path, journalPath, kAppendJournalBytes, &bytes, &size);
+  if (read != 0) return read < 0 ? -1 : 0;
   AppendJournal record;
   if (DecodeJournal(bytes, &record) && AppendCouldHaveLeft(record, IdentityOf(file), size) &&
       size > record.cutSize) {
@@ -160,7 +161,7 @@ int UndoInterruptedAppend(PlatformFile* file, const std::u16string& path) {
       ReportMessage(MSG_APPEND_UNDONE, SEVERITY_WARNING, path, undone);
     }
   }
-  if (!DropAppendJournal(journalPath)) {
+  if (!DropJournal(journalPath)) {
     // Left behind, it would cut what is saved from now on at the next open.
     ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, journalPath, GetLastError());
     return -1;

@@ -70,7 +70,9 @@ uint64_t Fnv1a(const unsigned char* bytes, size_t n);
 [[nodiscard]] int WriteJournalFile(const std::u16string& path, const unsigned char* bytes, uint32_t n);
 
 // At an open: the journal's bytes (at most `journalBytes` of them, or one more for a file too
-// long to be one) and the log's size. 0, or -1 after a message naming the file.
+// long to be one) and the log's size. 0; 1 when there is nothing to undo (no journal, or a
+// handle that may not write, which leaves it for the next open); -1 after a message naming
+// the file.
 [[nodiscard]] int ReadJournalBeside(PlatformFile* log, const std::u16string& logPath, const std::u16string& journalPath,
                                     uint32_t journalBytes, std::vector<char>* bytes, uint64_t* logSize);
 
@@ -85,7 +87,7 @@ std::u16string AppendJournalPath(const PlatformFile* logFile);
 // fails emptied and synced, which no open takes for a journal (invariant 5). False, with the
 // last error set, when neither could be done: the caller must not call the append done, since
 // a power cut may yet bring the journal back and the next open take the append back.
-bool DropAppendJournal(const std::u16string& path);
+bool DropJournal(const std::u16string& path);
 
 // The log is still what the append could have left: the same file, no shorter than where the
 // append began and no longer than the append could make it.

@@ -68,18 +68,17 @@ int BeginRowRewrite(LogFile* log, uint32_t row) {
 
 int EndRowRewrite(LogFile* log) {
   const std::u16string path = RewriteJournalPath(log->file);
-  if (DropAppendJournal(path)) return 0;
+  if (DropJournal(path)) return 0;
   ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, path, GetLastError());
   return -1;
 }
 
 int UndoInterruptedRewrite(PlatformFile* file, const std::u16string& path) {
-  if (!FileHasWriteAccess(file)) return 0;
   const std::u16string journalPath = RewriteJournalPath(file);
-  if (!PathExists(journalPath)) return 0;
   std::vector<char> bytes;
   uint64_t size = 0;
-  if (ReadJournalBeside(file, path, journalPath, kRewriteJournalBytes, &bytes, &size) != 0) return -1;
+  const int read = ReadJournalBeside(file, path, journalPath, kRewriteJournalBytes, &bytes, &size);
+  if (read != 0) return read < 0 ? -1 : 0;
   RowJournal record;
   if (DecodeRowJournal(bytes, &record) && record.log == IdentityOf(file) && record.offset + kRecordBytes <= size) {
     uint32_t done = 0;
@@ -90,7 +89,7 @@ int UndoInterruptedRewrite(PlatformFile* file, const std::u16string& path) {
       return -1;
     }
   }
-  if (!DropAppendJournal(journalPath)) {
+  if (!DropJournal(journalPath)) {
     ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, journalPath, GetLastError());
     return -1;
   }

@@ -34,7 +34,7 @@ void TakeBackJournalled(LogFile* log, const std::u16string& journalPath, const A
     // The index never took these rows: it is built again from the file.
     if (HasIndex(log)) (void)BuildIndex(log);
   }
-  (void)DropAppendJournal(journalPath);
+  (void)DropJournal(journalPath);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ int AppendRecordsWhole(LogFile* log, QsoRecord* records, uint32_t count, std::op
   const std::u16string journalPath = AppendJournalPath(log->file);
   if (WriteAppendJournal(journalPath, record) != 0) return -1;
   if (task && StartProgress(*task, count) != 0) {
-    (void)DropAppendJournal(journalPath);
+    (void)DropJournal(journalPath);
     return -1;
   }
   for (uint32_t i = 0; i < count; ++i) records[i].row = static_cast<int32_t>(firstRow + i);
@@ -77,7 +77,7 @@ int AppendRecordsWhole(LogFile* log, QsoRecord* records, uint32_t count, std::op
   }
   if (task) FinishProgress(*task);
   if (result == 0) result = SyncLogData(log);
-  if (result == 0 && !DropAppendJournal(journalPath)) {
+  if (result == 0 && !DropJournal(journalPath)) {
     ReportFileMessage(MSG_WRITE_FAILED, SEVERITY_ERROR, journalPath, GetLastError());
     result = -1;
   }
